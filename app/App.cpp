@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/App.h"
+#include "app/GameSets.h"
+#include "app/Resourcen.h"
+#include "app/Seams.h"
+#include "app/Shared.h"
+#include "games/GameFactory.h"
+#include "games/GameWindow.h"
+#include "unihelp/UniHelpEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+app *s_instance = nullptr;
+}
+
+app::app(QObject *parent)
+    : QObject(parent)
+{
+    s_instance = this;
+}
+
+app::~app()
+{
+    for (QPointer<GameWindow> &window : m_windows)
+        delete window.data();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+app *app::instance() { return s_instance; }
+
+void app::Event_Open() { Initialise(); }
+
+void app::Event_Close() { SchreibePref(); }
+
+void app::Initialise()
+{
+    HelpAvailable = GetHelpAvailable();
+    if (HelpAvailable && !HilfeEngine)
+        HilfeEngine = new UniHelpEngine(this);
+    LesePref();
+    HintergrundFarbe1 = QColor(250, 169, 147);
+    HintergrundFarbe2 = QColor(193, 228, 235);
+    HintergrundFarbe3 = QColor(255, 249, 188);
+    HintergrundFarbe4 = QColor(226, 240, 136);
+    StarteSpiel();
+}
+
+bool app::GetHelpAvailable() const
+{
+    return QFileInfo(QDir(Seams::folders().appFolder()).filePath(Resourcen::HilfeDatei())).isFile();
+}
+
+void app::StarteSpiel()
+{
+    if (!ErstellDateiListe())
+        return;
+    // A kind outside the table can only come from a damaged file; opening no
+    // window would leave the user with nothing to click.
+    if (gameWindowSlot(AktSpielart) < 0)
+        AktSpielart = SpielartRandom;
+    QPointer<GameWindow> &window = m_windows.at(gameWindowSlot(AktSpielart));
+    if (!window)
+        window = createGameWindow(AktSpielart);
+    window->openGame();
+}
+
+void app::SchliesseSpiel()
+{
+    const int slot = gameWindowSlot(AktSpielart);
+    if (slot < 0)
+        return;
+    QPointer<GameWindow> &window = m_windows.at(slot);
+    if (!window)
+        return;
+    window->closeGame();
+    // Later: the close may come from a handler running inside this window.
+    window->deleteLater();
+    window = nullptr;
+}
+
+GameWindow *app::currentGameWindow() const
+{
+    const int slot = gameWindowSlot(AktSpielart);
+    return slot < 0 ? nullptr : m_windows.at(slot).data();
+}

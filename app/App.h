@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+class GameWindow;
+class QIODevice;
+
+// The application object: start-up, quit, the game-kind dispatch and the
+// preferences file. Lives beside the QApplication, which MainExport owns.
+class app : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit app(QObject *parent = nullptr);
+    ~app() override;
+
+    // The one application object of the run, or nullptr.
+    static app *instance();
+
+    // Whether the help archive is next to the program; set by Initialise.
+    bool HelpAvailable = false;
+
+    void Event_Open();
+    void Event_Close();
+
+    void SchreibePref();
+    void StarteSpiel();
+    void SchliesseSpiel();
+
+    void Initialise();
+    void LesePref();
+    void LesePrefDaten(QIODevice &stream);
+    void SetInitialDaten();
+    void SchreibeByte(QIODevice &stream, bool value);
+    // The body of SchreibePref: the whole layout onto an open stream.
+    void SchreibePrefDaten(QIODevice &stream);
+    // False when the set folder is missing and the program is quitting.
+    bool ErstellDateiListe();
+    bool GetHelpAvailable() const;
+
+    // The window open for the current game kind, or nullptr.
+    GameWindow *currentGameWindow() const;
+
+private:
+    // One shared instance per game-window class; kinds 4 and 5 share one.
+    std::array<QPointer<GameWindow>, 5> m_windows;
+};

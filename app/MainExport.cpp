@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The runtime library's entry point: the launcher hands the whole process to it.
+#include "app/App.h"
+#include "app/Translations.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+
+#include <vector>
+
+extern "C" Q_DECL_EXPORT int MainExport(void * /*instance*/, void * /*previousInstance*/,
+                                        const char *commandLine, int /*showCommand*/,
+                                        void * /*module*/)
+{
+    // QApplication wants argc/argv; the launcher passes the command line
+    // without the program name.
+    QList<QByteArray> arguments { QByteArrayLiteral("Tirolla") };
+    const QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(commandLine ? commandLine : ""));
+    for (const QString &word : words)
+        arguments.append(word.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+
+    QApplication application(argc, argv.data());
+    QApplication::setApplicationName(QStringLiteral("Tirolla"));
+    QApplication::setApplicationVersion(QStringLiteral(QT_STRINGIFY(TIROLLA_VERSION_MAJOR) "." QT_STRINGIFY(
+        TIROLLA_VERSION_MINOR) "." QT_STRINGIFY(TIROLLA_VERSION_PATCH)));
+    // Game windows are swapped by closing one and opening the next.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installTranslations();
+
+    app tirolla;
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &tirolla, &app::Event_Close);
+    QTimer::singleShot(0, &tirolla, &app::Event_Open);
+    return QApplication::exec();
+}

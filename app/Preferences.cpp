@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Preferences.h"
+#include "app/App.h"
+#include "app/Resourcen.h"
+#include "app/Seams.h"
+#include "app/Shared.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcPrefs, "tirolla.prefs", QtWarningMsg)
+
+namespace Prefs {
+
+float readFloat(QIODevice &stream)
+{
+    uchar bytes[4] = {};
+    if (stream.read(reinterpret_cast<char *>(bytes), 4) != 4)
+        return 0.0f;
+    return std::bit_cast<float>(qFromLittleEndian<quint32>(bytes));
+}
+
+bool readBool(QIODevice &stream) { return readFloat(stream) > 0.0f; }
+
+qint32 readInt(QIODevice &stream)
+{
+    const float value = readFloat(stream);
+    // 2^31 is exact in single precision; anything at or beyond it does not fit.
+    if (!std::isfinite(value) || value < -2147483648.0f || value >= 2147483648.0f)
+        return 0;
+    return static_cast<qint32>(value);
+}
+
+QString readName(QIODevice &stream)
+{
+    char length = 0;
+    if (!stream.getChar(&length))
+        return QString();
+    return QString::fromUtf8(stream.read(static_cast<uchar>(length)));
+}
+
+void writeFloat(QIODevice &stream, float value)
+{
+    uchar bytes[4];
+    qToLittleEndian(std::bit_cast<quint32>(value), bytes);
+    stream.write(reinterpret_cast<const char *>(bytes), 4);
+}
+
+QByteArray nameBytes(const QString &name)
+{
+    QByteArray bytes = name.toUtf8();
+    if (bytes.size() > MaxNameBytes) {
+        qsizetype cut = MaxNameBytes;
+        // Step back over continuation bytes to the start of the cut character.
+        while (cut > 0 && (static_cast<uchar>(bytes.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    return bytes;
+}
+
+void writeName(QIODevice &stream, const QString &name)
+{
+    const QByteArray bytes = nameBytes(name);
+    stream.putChar(static_cast<char>(bytes.size()));
+    stream.write(bytes);
+}
+
+} // namespace Prefs
+
+namespace {
+QString prefsPath(const QString &folder) { return QDir(folder).filePath(QLatin1String(Prefs::FileName)); }
+
+bool readFrom(app &application, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    application.LesePrefDaten(file);
+    return true;
+}
+} // namespace
+
+void app::LesePref()
+{
+    const Folders &folders = Seams::folders();
+    if (readFrom(*this, prefsPath(folders.appFolder()))) {
+        PrefImAppOrdner = true;
+        return;
+    }
+    PrefImAppOrdner = false;
+    if (!readFrom(*this, prefsPath(folders.preferencesFolder())))
+        SetInitialDaten();
+}
+
+void app::LesePrefDaten(QIODevice &stream)
+{
+    PrefTonAusgabe = Prefs::readBool(stream);
+    PrefAutoPlay = Prefs::readBool(stream);
+    PrefVollbild = Prefs::readBool(stream);
+    PrefVollbild = false; // always start in a window
+    PrefZeigeEnde = Prefs::readBool(stream);
+    AktSpielart = Prefs::readInt(stream);
+    AktSpielset = Prefs::readInt(stream);
+    for (int n = 1; n <= SetCount; ++n) {
+        SetName[n] = Prefs::readName(stream);
+        SetFuerRandomPlay[n] = Prefs::readBool(stream);
+        SetFuerLetter[n] = Prefs::readBool(stream);
+        SetFuerMemory[n] = Prefs::readBool(stream);
+        SetFuerKeyPress[n] = Prefs::readBool(stream);
+    }
+    for (int n = 1; n <= SetCount; ++n)
+        SetFuerGuessNumber[n] = Prefs::readBool(stream);
+}
+
+void app::SetInitialDaten()
+{
+    PrefAutoPlay = true;
+    PrefTonAusgabe = true;
+    AktSpielart = SpielartRandom;
+    AktSpielset = 1;
+    PrefVollbild = false;
+
+    SetName[1] = Resourcen::Figuren();
+    SetFuerRandomPlay[1] = true;
+    SetFuerLetter[1] = false;
+    SetFuerMemory[1] = true;
+    SetFuerKeyPress[1] = false;
+    SetFuerGuessNumber[1] = true;
+
+    SetName[2] = Resourcen::Tierbilder();
+    SetFuerRandomPlay[2] = SetFuerLetter[2] = SetFuerMemory[2] = SetFuerKeyPress[2] = true;
+    SetFuerGuessNumber[2] = true;
+
+    for (int n = 3; n <= SetCount; ++n) {
+        SetName[n] = Resourcen::LeeresSet();
+        SetFuerRandomPlay[n] = SetFuerLetter[n] = SetFuerMemory[n] = SetFuerKeyPress[n] = false;
+        SetFuerGuessNumber[n] = false;
+    }
+}
+
+void app::SchreibeByte(QIODevice &stream, bool value) { Prefs::writeFloat(stream, value ? 1.0f : 0.0f); }
+
+void app::SchreibePrefDaten(QIODevice &stream)
+{
+    SchreibeByte(stream, PrefTonAusgabe);
+    SchreibeByte(stream, PrefAutoPlay);
+    SchreibeByte(stream, PrefVollbild);
+    SchreibeByte(stream, PrefZeigeEnde);
+    Prefs::writeFloat(stream, static_cast<float>(AktSpielart));
+    Prefs::writeFloat(stream, static_cast<float>(AktSpielset));
+    for (int n = 1; n <= SetCount; ++n) {
+        Prefs::writeName(stream, SetName[n]);
+        SchreibeByte(stream, SetFuerRandomPlay[n]);
+        SchreibeByte(stream, SetFuerLetter[n]);
+        SchreibeByte(stream, SetFuerMemory[n]);
+        SchreibeByte(stream, SetFuerKeyPress[n]);
+    }
+    for (int n = 1; n <= SetCount; ++n)
+        SchreibeByte(stream, SetFuerGuessNumber[n]);
+}
+
+void app::SchreibePref()
+{
+    const Folders &folders = Seams::folders();
+    const QString folder = PrefImAppOrdner ? folders.appFolder() : folders.preferencesFolder();
+    if (!QDir().mkpath(folder)) {
+        qCWarning(lcPrefs) << "cannot create the preferences folder" << folder;
+        return;
+    }
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    SchreibePrefDaten(content);
+
+    // Written aside and renamed over the old file, so a failed write keeps it
+    // whole. Unbuffered, so that a short write (a full disk) shows at once:
+    // a buffered QSaveFile can commit a cut file.
+    QSaveFile file(prefsPath(folder));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || file.write(content.data()) != content.size()) {
+        qCWarning(lcPrefs) << "cannot write" << file.fileName() << file.errorString();
+        file.cancelWriting();
+        return;
+    }
+    if (!file.commit())
+        qCWarning(lcPrefs) << "cannot write" << file.fileName() << file.errorString();
+}

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Seams.h"
+#include "app/SoundPool.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+namespace {
+
+class QtRandom final : public RandomSource
+{
+public:
+    double next() override { return QRandomGenerator::global()->generateDouble(); }
+};
+
+class QtMessages final : public MessageOutput
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tirolla"), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+};
+
+class QtQuit final : public QuitRequest
+{
+public:
+    // Queued, so that it also works when asked before the event loop runs
+    // and never pulls the rug from under the handler that asked.
+    void requestQuit() override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    }
+};
+
+class QtUrls final : public UrlOpener
+{
+public:
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+class QtFolders final : public Folders
+{
+public:
+    QString appFolder() const override { return QCoreApplication::applicationDirPath(); }
+    QString preferencesFolder() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    }
+};
+
+template<typename Interface, typename Default>
+struct Slot
+{
+    Interface *current = nullptr;
+    Interface &get()
+    {
+        if (!current) {
+            static Default fallback;
+            current = &fallback;
+        }
+        return *current;
+    }
+};
+
+Slot<RandomSource, QtRandom> randomSlot;
+Slot<SoundOutput, SoundPool> soundSlot;
+Slot<MessageOutput, QtMessages> messageSlot;
+Slot<QuitRequest, QtQuit> quitSlot;
+Slot<UrlOpener, QtUrls> urlSlot;
+Slot<Folders, QtFolders> folderSlot;
+
+} // namespace
+
+namespace Seams {
+RandomSource &random() { return randomSlot.get(); }
+SoundOutput &sound() { return soundSlot.get(); }
+MessageOutput &messages() { return messageSlot.get(); }
+QuitRequest &quit() { return quitSlot.get(); }
+UrlOpener &urls() { return urlSlot.get(); }
+Folders &folders() { return folderSlot.get(); }
+
+void setRandom(RandomSource *source) { randomSlot.current = source; }
+void setSound(SoundOutput *output) { soundSlot.current = output; }
+void setMessages(MessageOutput *output) { messageSlot.current = output; }
+void setQuit(QuitRequest *request) { quitSlot.current = request; }
+void setUrls(UrlOpener *opener) { urlSlot.current = opener; }
+void setFolders(Folders *folders) { folderSlot.current = folders; }
+} // namespace Seams

@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSeams.h"
+#include "app/App.h"
+#include "app/Preferences.h"
+#include "app/Shared.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+#include <limits>
+#include <sys/resource.h>
+
+namespace {
+QByteArray floatBytes(float value)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Prefs::writeFloat(buffer, value);
+    return buffer.data();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The file a first start writes, spelled out byte by byte.
+const QByteArray DefaultFile = QByteArray::fromHex(
+    "0000803f" "0000803f" "00000000" "00000000" // sound, repetition, full screen, Quit button
+    "0000803f" "0000803f"                       // game kind 1, set 1
+    "07" "46696775726573" "0000803f" "00000000" "0000803f" "00000000" // Figures: R L M K
+    "07" "416e696d616c73" "0000803f" "0000803f" "0000803f" "0000803f" // Animals
+    "05" "456d707479" "00000000" "00000000" "00000000" "00000000"     // Empty
+    "05" "456d707479" "00000000" "00000000" "00000000" "00000000"
+    "05" "456d707479" "00000000" "00000000" "00000000" "00000000"
+    "0000803f" "0000803f" "00000000" "00000000" "00000000"); // numbers game flags
+} // namespace
+
+class PreferencesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultFile();
+    void roundTrip();
+    void booleans_data();
+    void booleans();
+    void integers_data();
+    void integers();
+    void fullScreenAlwaysOff();
+    void locationIsSticky();
+    void damagedFiles_data();
+    void damagedFiles();
+    void longNamesAreCutAtCharacters_data();
+    void longNamesAreCutAtCharacters();
+    void failedWriteKeepsOldFile();
+};
+
+void PreferencesTest::defaultFile()
+{
+    TestEnvironment env;
+    app application;
+    application.LesePref();
+    QCOMPARE(PrefImAppOrdner, false);
+    application.SchreibePref();
+
+    const QByteArray written = readAll(env.prefsFile(QStringLiteral("Tirolla.ini")));
+    QCOMPARE(written.size(), 158);
+    QCOMPARE(written.toHex(), DefaultFile.toHex());
+    QVERIFY(!QFile::exists(env.appFile(QStringLiteral("Tirolla.ini"))));
+}
+
+void PreferencesTest::roundTrip()
+{
+    TestEnvironment env;
+    app application;
+    application.SetInitialDaten();
+    PrefTonAusgabe = false;
+    PrefZeigeEnde = true;
+    AktSpielart = SpielartNumbers;
+    AktSpielset = 4;
+    SetName[3] = QStringLiteral("Bären & Öl \"Zoo\"");
+    SetName[4] = QString();
+    SetFuerKeyPress[3] = true;
+    SetFuerGuessNumber[5] = true;
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    application.SchreibePrefDaten(buffer);
+    const auto names = SetName;
+    const auto keys = SetFuerKeyPress;
+    const auto numbers = SetFuerGuessNumber;
+    const auto memory = SetFuerMemory;
+
+    resetSharedState();
+    buffer.seek(0);
+    application.LesePrefDaten(buffer);
+    QCOMPARE(PrefTonAusgabe, false);
+    QCOMPARE(PrefAutoPlay, true);
+    QCOMPARE(PrefZeigeEnde, true);
+    QCOMPARE(AktSpielart, SpielartNumbers);
+    QCOMPARE(AktSpielset, 4);
+    QCOMPARE(SetName, names);
+    QCOMPARE(SetFuerKeyPress, keys);
+    QCOMPARE(SetFuerGuessNumber, numbers);
+    QCOMPARE(SetFuerMemory, memory);
+    QCOMPARE(buffer.pos(), buffer.size());
+    // An empty name is the single length byte 0.
+    QVERIFY(buffer.data().contains(QByteArray::fromHex("00000000" "00" "00000000")));
+}
+
+void PreferencesTest::booleans_data()
+{
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("1.0") << 1.0f << true;
+    QTest::newRow("0.5") << 0.5f << true;
+    QTest::newRow("0.0") << 0.0f << false;
+    QTest::newRow("-1.0") << -1.0f << false;
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << false;
+    QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << true;
+}
+
+void PreferencesTest::booleans()
+{
+    QFETCH(float, stored);
+    QFETCH(bool, expected);
+    QBuffer buffer;
+    buffer.setData(floatBytes(stored));
+    buffer.open(QIODevice::ReadOnly);
+    QCOMPARE(Prefs::readBool(buffer), expected);
+}
+
+void PreferencesTest::integers_data()
+{
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<qint32>("expected");
+    QTest::newRow("4") << 4.0f << 4;
+    QTest::newRow("-1") << -1.0f << -1;
+    QTest::newRow("fraction") << 2.75f << 2;
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << 0;
+    QTest::newRow("too big") << 3.0e9f << 0;
+    QTest::newRow("too small") << -3.0e9f << 0;
+    QTest::newRow("infinity") << -std::numeric_limits<float>::infinity() << 0;
+}
+
+void PreferencesTest::integers()
+{
+    QFETCH(float, stored);
+    QFETCH(qint32, expected);
+    QBuffer buffer;
+    buffer.setData(floatBytes(stored));
+    buffer.open(QIODevice::ReadOnly);
+    QCOMPARE(Prefs::readInt(buffer), expected);
+}
+
+void PreferencesTest::fullScreenAlwaysOff()
+{
+    TestEnvironment env;
+    QByteArray bytes = DefaultFile;
+    bytes.replace(8, 4, floatBytes(1.0f));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    app application;
+    application.LesePrefDaten(buffer);
+    QCOMPARE(PrefVollbild, false);
+    QCOMPARE(PrefTonAusgabe, true);
+}
+
+void PreferencesTest::locationIsSticky()
+{
+    TestEnvironment env;
+    QByteArray appBytes = DefaultFile;
+    appBytes.replace(16, 4, floatBytes(3.0f)); // game kind 3
+    QDir().mkpath(env.folders.preferencesFolder());
+    writeFile(env.appFile(QStringLiteral("Tirolla.ini")), appBytes);
+    writeFile(env.prefsFile(QStringLiteral("Tirolla.ini")), DefaultFile);
+
+    app application;
+    application.LesePref();
+    QCOMPARE(PrefImAppOrdner, true);
+    QCOMPARE(AktSpielart, 3);
+
+    AktSpielart = SpielartNumbers;
+    application.SchreibePref();
+    QCOMPARE(readAll(env.appFile(QStringLiteral("Tirolla.ini"))).mid(16, 4), floatBytes(6.0f));
+    QCOMPARE(readAll(env.prefsFile(QStringLiteral("Tirolla.ini"))), DefaultFile);
+}
+
+void PreferencesTest::damagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut in a float") << DefaultFile.left(10);
+    QTest::newRow("cut in a name") << DefaultFile.left(27);
+    QTest::newRow("long name past the end") << DefaultFile.left(24) + QByteArray("\xff" "abc");
+    QByteArray noise(4096, Qt::Uninitialized);
+    QRandomGenerator generator(20261216);
+    for (char &c : noise)
+        c = static_cast<char>(generator.bounded(256));
+    QTest::newRow("noise") << noise;
+}
+
+// Should read what is there and leave zero, false and empty for what is missing.
+void PreferencesTest::damagedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    TestEnvironment env;
+    writeFile(env.appFile(QStringLiteral("Tirolla.ini")), bytes);
+    AktSpielset = 99;
+    SetName[5] = QStringLiteral("stale");
+
+    app application;
+    application.LesePref();
+    QCOMPARE(PrefImAppOrdner, true);
+    QCOMPARE(PrefVollbild, false);
+    if (bytes.size() < 24)
+        QCOMPARE(AktSpielset, 0);
+    if (bytes.size() < 100)
+        QCOMPARE(SetName[5], QString());
+    if (bytes.size() == 27)
+        QCOMPARE(SetName[1], QStringLiteral("Fi"));
+    application.SchreibePref(); // and what was read can be written again
+    QVERIFY(readAll(env.appFile(QStringLiteral("Tirolla.ini"))).size() >= 129);
+}
+
+void PreferencesTest::longNamesAreCutAtCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("expectedBytes");
+    QTest::newRow("255 ASCII") << QString(255, QLatin1Char('a')) << 255;
+    QTest::newRow("300 ASCII") << QString(300, QLatin1Char('a')) << 255;
+    QTest::newRow("ä straddles 255") << QString(254, QLatin1Char('a')) + QStringLiteral("äb") << 254;
+    QTest::newRow("umlauts only") << QString(200, QChar(0xE4)) << 254;
+    QTest::newRow("emoji straddles") << QString(253, QLatin1Char('a')) + QStringLiteral("\U0001F600") << 253;
+}
+
+void PreferencesTest::longNamesAreCutAtCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(int, expectedBytes);
+    TestEnvironment env;
+    app application;
+    application.SetInitialDaten();
+    SetName[2] = name;
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    application.SchreibePrefDaten(buffer);
+    resetSharedState();
+    buffer.seek(0);
+    application.LesePrefDaten(buffer);
+
+    QCOMPARE(SetName[2].toUtf8().size(), expectedBytes);
+    QVERIFY(name.startsWith(SetName[2]));
+    QCOMPARE(SetName[3], QStringLiteral("Empty")); // the rest of the file stays aligned
+    QCOMPARE(SetFuerGuessNumber[2], true);
+    QCOMPARE(buffer.pos(), buffer.size());
+}
+
+// Should keep the previous file whole when the disk refuses the new one.
+void PreferencesTest::failedWriteKeepsOldFile()
+{
+    TestEnvironment env;
+    app application;
+    application.SetInitialDaten();
+    application.SchreibePref();
+    const QString path = env.prefsFile(QStringLiteral("Tirolla.ini"));
+    QCOMPARE(readAll(path), DefaultFile);
+
+    // A file-size limit fails writes even for root, like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    AktSpielart = SpielartLetter;
+    application.SchreibePref();
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    QCOMPARE(readAll(path), DefaultFile);
+    QCOMPARE(QDir(env.folders.preferencesFolder()).entryList(QDir::Files), QStringList { "Tirolla.ini" });
+}
+
+QTEST_GUILESS_MAIN(PreferencesTest)
+#include "tst_preferences.moc"
