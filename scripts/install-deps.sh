@@ -14,6 +14,12 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tests under a real X server
   xvfb openbox xdotool x11-utils
+  # the Windows launcher: cross compilers, and wine to run the 64-bit build
+  mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
+  # fuzz targets (libFuzzer) and sanitizer builds
+  clang-14 libclang-rt-14-dev
+  # the sample game sets: emoji pictures and spoken names
+  fonts-noto-color-emoji espeak-ng
 )
 
 missing=()
