@@ -20,6 +20,10 @@ packages=(
   clang-14 libclang-rt-14-dev
   # the sample game sets: emoji pictures and spoken names
   fonts-noto-color-emoji espeak-ng
+  # checking the desktop file and the AppStream metainfo
+  desktop-file-utils appstream
+  # README screenshots under Xvfb: xwd grabs the screen, netpbm turns it into PNG
+  x11-apps netpbm
 )
 
 missing=()
