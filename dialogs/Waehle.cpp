@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/Waehle.h"
+#include "app/App.h"
+#include "app/Resourcen.h"
+#include "dialogs/DesignLayout.h"
+#include "dialogs/PopupButton.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+const SetFlags *setFlagsForKind(qint32 kind)
+{
+    switch (kind) {
+    case SpielartRandom:
+        return &SetFuerRandomPlay;
+    case SpielartKeypress:
+        return &SetFuerKeyPress;
+    case SpielartLetter:
+        return &SetFuerLetter;
+    case SpielartMemoryKlein:
+    case SpielartMemoryGross:
+        return &SetFuerMemory;
+    case SpielartNumbers:
+        return &SetFuerGuessNumber;
+    default:
+        return nullptr;
+    }
+}
+
+qint32 setNumberForName(const QString &name)
+{
+    qint32 number = 0;
+    for (int set = 1; set <= SetCount; ++set) {
+        if (name.compare(SetName[set], Qt::CaseInsensitive) == 0)
+            number = set;
+    }
+    return number;
+}
+
+namespace {
+QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *radio = new QRadioButton(caption, parent);
+    radio->setObjectName(QLatin1String(name));
+    return radio;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    // Return always means OK, whichever button has the focus.
+    button->setAutoDefault(false);
+    return button;
+}
+} // namespace
+
+Waehle::Waehle(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("Waehle"));
+    setWindowTitle(Resourcen::Open00());
+    createControls();
+    placeControls();
+    connectHandlers();
+    DesignLayout::centreOnScreen(this, parent);
+
+    RandomRadio_Open();
+    KeypressRadio_Open();
+    LetterRadio_Open();
+    MemoryRadioKlein_Open();
+    MemoryRadioGross_Open();
+    NumberRadio_Open();
+    Event_Open();
+}
+
+void Waehle::createControls()
+{
+    SpielartGroup = new QGroupBox(Resourcen::Open01(), this);
+    SpielartGroup->setObjectName(QStringLiteral("SpielartGroup"));
+    RandomRadio = makeRadio(SpielartGroup, "RandomRadio", Resourcen::SpielRandom());
+    KeypressRadio = makeRadio(SpielartGroup, "KeypressRadio", Resourcen::SpielKeyPress());
+    LetterRadio = makeRadio(SpielartGroup, "LetterRadio", Resourcen::SpielLetter());
+    MemoryRadioKlein = makeRadio(SpielartGroup, "MemoryRadioKlein", Resourcen::SpielMemoryKlein());
+    MemoryRadioGross = makeRadio(SpielartGroup, "MemoryRadioGross", Resourcen::SpielMemoryGross());
+    NumberRadio = makeRadio(SpielartGroup, "NumberRadio", Resourcen::SpielZahlenRaten());
+
+    SpielsetGroup = new QLabel(Resourcen::Open02(), this);
+    SpielsetGroup->setObjectName(QStringLiteral("SpielsetGroup"));
+    Spielset = new PopupButton(this);
+    Spielset->setObjectName(QStringLiteral("Spielset"));
+
+    Abbrechen = makeButton(this, "Abbrechen", Resourcen::CancelCaption());
+    OK = makeButton(this, "OK", QStringLiteral("OK"));
+    OK->setDefault(true);
+
+    QWidget *order[] = { RandomRadio, KeypressRadio, LetterRadio, MemoryRadioKlein,
+        MemoryRadioGross, NumberRadio, Spielset, Abbrechen, OK };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void Waehle::placeControls()
+{
+    using DesignLayout::Item;
+    // The radio buttons live in the group box, so their design positions are
+    // taken relative to it; the first row stays clear of the group's title.
+    const int titleRoom = std::max(0, SpielartGroup->fontMetrics().height() + 6 - (35 - 13));
+    std::vector<Item> radios;
+    int row = 0;
+    for (QRadioButton *radio : { RandomRadio, KeypressRadio, LetterRadio, MemoryRadioKlein,
+             MemoryRadioGross, NumberRadio })
+        radios.push_back({ radio, QRect(29 - 13, 35 - 13 + titleRoom + 20 * row++, 215, 20) });
+    const QSize group
+        = DesignLayout::grownSize(QSize(237, 154), QPoint(231, 142), DesignLayout::place(radios));
+
+    // The pop-up reaches to the group's right edge, as designed.
+    const QSize popup(13 + group.width() - 29, Spielset->sizeHint().height());
+    const QPoint extent = DesignLayout::place({
+        { SpielartGroup, QRect(13, 13, 237, 154), group },
+        { SpielsetGroup, QRect(13, 178, 60, 16) },
+        { Spielset, QRect(29, 203, 221, 22), popup },
+        { Abbrechen, QRect(73, 247, 90, 20) },
+        { OK, QRect(193, 247, 62, 20) },
+    });
+    setFixedSize(DesignLayout::grownSize(QSize(274, 284), QPoint(255, 267), extent));
+}
+
+void Waehle::connectHandlers()
+{
+    connect(RandomRadio, &QRadioButton::clicked, this, &Waehle::RandomRadio_Action);
+    connect(KeypressRadio, &QRadioButton::clicked, this, &Waehle::KeypressRadio_Action);
+    connect(LetterRadio, &QRadioButton::clicked, this, &Waehle::LetterRadio_Action);
+    connect(MemoryRadioKlein, &QRadioButton::clicked, this, &Waehle::MemoryRadioKlein_Action);
+    connect(MemoryRadioGross, &QRadioButton::clicked, this, &Waehle::MemoryRadioGross_Action);
+    connect(NumberRadio, &QRadioButton::clicked, this, &Waehle::NumberRadio_Action);
+    connect(Spielset, &PopupButton::action, this, &Waehle::Spielset_Action);
+    connect(OK, &QPushButton::clicked, this, &Waehle::OK_Action);
+    connect(Abbrechen, &QPushButton::clicked, this, &Waehle::Abbrechen_Action);
+}
+
+void Waehle::Event_Open()
+{
+    ErstelleListe(AktSpielart);
+}
+
+void Waehle::ErstelleListe(qint32 kind)
+{
+    const SetFlags *flags = setFlagsForKind(kind);
+    Spielset->deleteAllRows();
+    int count = 0;
+    for (int set = 1; set <= SetCount; ++set) {
+        const QString name = flags && (*flags)[set] ? SetName[set] : QString();
+        if (!name.isEmpty()) {
+            Spielset->addRow(name);
+            ++count;
+        }
+        // Also when this set is not listed: the choice falls back to the
+        // last listed set below it.
+        if (set == AktSpielset)
+            Spielset->setListIndex(count - 1);
+    }
+    // With nothing listed the caption keeps its text.
+    if (count > 0)
+        Spielset->setCaption(Spielset->list(std::clamp(Spielset->listIndex(), 0, count - 1)));
+}
+
+void Waehle::selectIfStored(QRadioButton *radio, qint32 kind)
+{
+    radio->setChecked(AktSpielart == kind);
+}
+
+void Waehle::RandomRadio_Open()
+{
+    selectIfStored(RandomRadio, SpielartRandom);
+}
+void Waehle::KeypressRadio_Open()
+{
+    selectIfStored(KeypressRadio, SpielartKeypress);
+}
+void Waehle::LetterRadio_Open()
+{
+    selectIfStored(LetterRadio, SpielartLetter);
+}
+void Waehle::MemoryRadioKlein_Open()
+{
+    selectIfStored(MemoryRadioKlein, SpielartMemoryKlein);
+}
+void Waehle::MemoryRadioGross_Open()
+{
+    selectIfStored(MemoryRadioGross, SpielartMemoryGross);
+}
+void Waehle::NumberRadio_Open()
+{
+    selectIfStored(NumberRadio, SpielartNumbers);
+}
+
+void Waehle::RandomRadio_Action()
+{
+    ErstelleListe(SpielartRandom);
+}
+void Waehle::KeypressRadio_Action()
+{
+    ErstelleListe(SpielartKeypress);
+}
+void Waehle::LetterRadio_Action()
+{
+    ErstelleListe(SpielartLetter);
+}
+void Waehle::MemoryRadioKlein_Action()
+{
+    ErstelleListe(SpielartMemoryKlein);
+}
+void Waehle::MemoryRadioGross_Action()
+{
+    ErstelleListe(SpielartMemoryGross);
+}
+void Waehle::NumberRadio_Action()
+{
+    ErstelleListe(SpielartNumbers);
+}
+
+void Waehle::Spielset_Action()
+{
+    Spielset->setCaption(Spielset->list(Spielset->listIndex()));
+}
+
+qint32 Waehle::chosenKind() const
+{
+    if (RandomRadio->isChecked())
+        return SpielartRandom;
+    if (KeypressRadio->isChecked())
+        return SpielartKeypress;
+    if (LetterRadio->isChecked())
+        return SpielartLetter;
+    if (MemoryRadioKlein->isChecked())
+        return SpielartMemoryKlein;
+    if (MemoryRadioGross->isChecked())
+        return SpielartMemoryGross;
+    return SpielartNumbers;
+}
+
+void Waehle::OK_Action()
+{
+    app *application = app::instance();
+    // First, while AktSpielart still names the game that is running.
+    if (application)
+        application->SchliesseSpiel();
+    AktSpielart = chosenKind();
+    AktSpielset = setNumberForName(Spielset->caption());
+    if (application)
+        application->StarteSpiel();
+    accept();
+}
+
+void Waehle::Abbrechen_Action()
+{
+    reject();
+}
