@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "posix/PosixSystem.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern char **environ;
+
+namespace launcher {
+namespace {
+
+constexpr char ExecutableLink[] = "/proc/self/exe";
+
+class File
+{
+public:
+    explicit File(const char *path)
+        : fd_(open(path, O_RDONLY | O_CLOEXEC))
+    { }
+    ~File()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    bool readAt(std::uint64_t offset, void *data, std::size_t size) const
+    {
+        if (fd_ < 0 || offset > static_cast<std::uint64_t>(INT64_MAX))
+            return false;
+        auto *bytes = static_cast<char *>(data);
+        while (size > 0) {
+            const ssize_t n = pread(fd_, bytes, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes += n;
+            offset += static_cast<std::uint64_t>(n);
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+bool readSectionHeader(
+    const File &file, const ElfW(Ehdr) & header, unsigned index, ElfW(Shdr) & section)
+{
+    return file.readAt(
+        header.e_shoff + std::uint64_t(index) * sizeof section, &section, sizeof section);
+}
+
+bool sectionNamed(
+    const File &file, const ElfW(Shdr) & names, const ElfW(Shdr) & section, const char *wanted)
+{
+    const std::size_t length = std::strlen(wanted) + 1;
+    if (section.sh_name >= names.sh_size || names.sh_size - section.sh_name < length)
+        return false;
+    char name[sizeof BakedSection];
+    if (length > sizeof name || !file.readAt(names.sh_offset + section.sh_name, name, length))
+        return false;
+    return std::memcmp(name, wanted, length) == 0;
+}
+
+// Looks the section up in the executable's own file; the section headers are
+// not mapped into memory.
+bool findSection(const char *path, const char *wanted, std::uint64_t &offset, std::uint64_t &size)
+{
+    const File file(path);
+    ElfW(Ehdr) header;
+    if (!file.readAt(0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0
+        || header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shstrndx >= header.e_shnum)
+        return false;
+    ElfW(Shdr) names;
+    if (!readSectionHeader(file, header, header.e_shstrndx, names))
+        return false;
+    for (unsigned i = 0; i < header.e_shnum; ++i) {
+        ElfW(Shdr) section;
+        if (!readSectionHeader(file, header, i, section))
+            return false;
+        if (section.sh_type != SHT_NOBITS && sectionNamed(file, names, section, wanted)) {
+            offset = section.sh_offset;
+            size = section.sh_size;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool displayAvailable()
+{
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+// Starts the tool directly (no shell), found through PATH; false when it is
+// not installed.
+bool runDialogTool(const char *const *arguments)
+{
+    pid_t child;
+    if (posix_spawnp(
+            &child, arguments[0], nullptr, nullptr, const_cast<char *const *>(arguments), environ)
+        != 0)
+        return false;
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    return true;
+}
+
+} // namespace
+
+const void *PosixSystem::findBaked()
+{
+    if (!findSection(ExecutableLink, BakedSection, baked_.offset, baked_.size))
+        return nullptr;
+    return &baked_;
+}
+
+const void *PosixSystem::loadBaked(const void *found)
+{
+    const auto *section = static_cast<const Section *>(found);
+    const std::size_t size = section->size < BakedBytes ? section->size : BakedBytes;
+    if (!File(ExecutableLink).readAt(section->offset, bakedData_, size))
+        return nullptr;
+    return bakedData_;
+}
+
+std::size_t PosixSystem::bakedSize(const void *found)
+{
+    const auto *section = static_cast<const Section *>(found);
+    return section->size < BakedBytes ? section->size : BakedBytes;
+}
+
+std::size_t PosixSystem::executablePath(PathChar *buffer, std::size_t units)
+{
+    // readlink cuts a long path silently: a result that fills the buffer may be cut.
+    const ssize_t length = readlink(ExecutableLink, buffer, units);
+    if (length <= 0 || static_cast<std::size_t>(length) >= units)
+        return 0;
+    buffer[length] = 0;
+    return static_cast<std::size_t>(length);
+}
+
+void PosixSystem::setLibraryFolder(const PathChar *folder)
+{
+    libraryFolder_ = folder;
+}
+
+void *PosixSystem::loadLibrary()
+{
+    // Only the chosen folder is searched, never the system's library path.
+    if (libraryFolder_.empty())
+        return nullptr;
+    const std::string path = libraryFolder_ + '/' + RuntimeFileName;
+    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A library that is there but does not load (a missing dependency, say)
+    // deserves its reason; the user's message stays the same.
+    if (!library && access(path.c_str(), F_OK) == 0)
+        std::fprintf(stderr, "%s\n", dlerror());
+    return library;
+}
+
+MainExportFunction PosixSystem::entryPoint(void *library)
+{
+    return reinterpret_cast<MainExportFunction>(dlsym(library, "MainExport"));
+}
+
+void PosixSystem::showError(const char *message)
+{
+    std::fprintf(stderr, "%s: %s\n", ErrorCaption, message);
+    if (!displayAvailable())
+        return;
+    // Whichever desktop tool is installed shows the dialog; the launcher links
+    // no toolkit of its own.
+    const char *const zenity[] = { "zenity", "--error", "--no-markup", "--title", ErrorCaption,
+        "--text", message, nullptr };
+    const char *const kdialog[]
+        = { "kdialog", "--title", ErrorCaption, "--error", message, nullptr };
+    const char *const xmessage[] = { "xmessage", "-center", "-title", ErrorCaption, "-buttons",
+        "OK:0", "-default", "OK", message, nullptr };
+    for (const char *const *tool : { zenity, kdialog, xmessage }) {
+        if (runDialogTool(tool))
+            return;
+    }
+}
+
+std::string joinCommandLine(int argc, char **argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        const char *word = argv[i];
+        bool plain = *word != 0;
+        for (const char *c = word; *c && plain; ++c)
+            plain = *c > ' ' && *c < 0x7f && *c != '"';
+        if (i > 1)
+            line += ' ';
+        if (plain) {
+            line += word;
+            continue;
+        }
+        // Quoted; three quotes stand for one literal quote.
+        line += '"';
+        for (const char *c = word; *c; ++c)
+            line += *c == '"' ? std::string("\"\"\"") : std::string(1, *c);
+        line += '"';
+    }
+    return line;
+}
+
+} // namespace launcher

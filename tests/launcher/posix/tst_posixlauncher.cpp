@@ -1,0 +1,370 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs the POSIX launcher, as built and under AddressSanitizer, in temporary
+// application folders with stand-in runtime libraries.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString RuntimeFile = QStringLiteral("libTirollaRuntime.so");
+const QByteArray MissingFramework = "Runtime Error: Failed to locate Framework DLL\n";
+const QByteArray MissingEntry
+    = "Runtime Error: Could not find the main entrypoint in Framework DLL\n";
+const QByteArray MissingBaked = "Runtime Error: Can't find baked resource\n";
+const QByteArray HandedOver
+    = "instance=executable\nprevious=null\nmodule=library\nshowCommand=10\n";
+constexpr int AsanExitCode = 86;
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray standardError;
+    QByteArray report; // what the stand-in runtime received; empty when not called
+};
+
+bool copyExecutable(const QString &from, const QString &to)
+{
+    return QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to);
+}
+
+bool placeLibrary(const QString &appFolder, const QString &folder, const QString &library)
+{
+    return copyExecutable(library, appFolder + u'/' + folder + u'/' + RuntimeFile);
+}
+
+// A folder below `base` whose path is exactly `length` characters long.
+QString folderOfLength(const QString &base, int length)
+{
+    QString path = base;
+    while (path.size() < length) {
+        const int part = qMin(100, length - int(path.size()) - 1);
+        path += u'/' + QString(qMax(part, 1), u'd');
+    }
+    return path;
+}
+
+} // namespace
+
+class PosixLauncherTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void init();
+    void loadsAndHandsOver_data();
+    void loadsAndHandsOver();
+    void commandLinePassesThrough_data();
+    void commandLinePassesThrough();
+    void bakedSection_data();
+    void bakedSection();
+    void deepInstallation_data();
+    void deepInstallation();
+    void followsSymlinkToItsFolder();
+    void errorDialogThroughDesktopTool_data();
+    void errorDialogThroughDesktopTool();
+
+private:
+    QString installLauncher(const QString &appFolder);
+    Run run(const QString &program, const QStringList &arguments = {},
+        const QProcessEnvironment &extra = {});
+
+    QString launcher_;
+    QTemporaryDir dir_;
+    QString app_;
+    QString current_;
+};
+
+void PosixLauncherTest::initTestCase_data()
+{
+    QTest::addColumn<QString>("launcher");
+    QTest::newRow("product") << QStringLiteral(LAUNCHER);
+    QTest::newRow("asan") << QStringLiteral(LAUNCHER_ASAN);
+}
+
+void PosixLauncherTest::init()
+{
+    QFETCH_GLOBAL(QString, launcher);
+    launcher_ = launcher;
+    dir_.~QTemporaryDir();
+    new (&dir_) QTemporaryDir;
+    QVERIFY(dir_.isValid());
+    app_ = dir_.filePath(QStringLiteral("app"));
+    current_ = dir_.filePath(QStringLiteral("current"));
+    QVERIFY(QDir().mkpath(current_));
+}
+
+QString PosixLauncherTest::installLauncher(const QString &appFolder)
+{
+    const QString path = appFolder + QStringLiteral("/Tirolla");
+    return copyExecutable(launcher_, path) ? path : QString();
+}
+
+Run PosixLauncherTest::run(
+    const QString &program, const QStringList &arguments, const QProcessEnvironment &extra)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "TIROLLA_TEST_EXIT" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"), QStringLiteral("exitcode=%1").arg(AsanExitCode));
+    environment.insert(extra);
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(current_);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.standardError = process.readAllStandardError();
+    QFile report(current_ + QStringLiteral("/report.txt"));
+    if (report.open(QIODevice::ReadOnly))
+        result.report = report.readAll();
+    report.remove();
+    return result;
+}
+
+void PosixLauncherTest::loadsAndHandsOver_data()
+{
+    QTest::addColumn<QStringList>("runtimeIn");
+    QTest::addColumn<QStringList>("noEntryIn");
+    QTest::addColumn<QString>("exitCode"); // what the runtime returns; empty: 0
+    QTest::addColumn<int>("expectedExit");
+    QTest::addColumn<QByteArray>("expectedError");
+
+    const QStringList none;
+    const QStringList first { QStringLiteral("Tirolla Libs") };
+    const QStringList fallback { QStringLiteral("Libs") };
+    QTest::newRow("only in Tirolla Libs") << first << none << QString() << 0 << QByteArray();
+    QTest::newRow("only in Libs") << fallback << none << QString() << 0 << QByteArray();
+    QTest::newRow("first folder wins") << first << fallback << QString() << 0 << QByteArray();
+    QTest::newRow("in neither") << none << none << QString() << 1 << MissingFramework;
+    QTest::newRow("without MainExport") << none << first << QString() << 1 << MissingEntry;
+    // A library that loaded ends the search, even without its entry point.
+    QTest::newRow("no fallback after a load")
+        << fallback << first << QString() << 1 << MissingEntry;
+    QTest::newRow("exit code passes through")
+        << first << none << QStringLiteral("42") << 42 << QByteArray();
+}
+
+void PosixLauncherTest::loadsAndHandsOver()
+{
+    QFETCH(QStringList, runtimeIn);
+    QFETCH(QStringList, noEntryIn);
+    QFETCH(QString, exitCode);
+    QFETCH(int, expectedExit);
+    QFETCH(QByteArray, expectedError);
+
+    const QString launcher = installLauncher(app_);
+    QVERIFY(!launcher.isEmpty());
+    for (const QString &folder : runtimeIn)
+        QVERIFY(placeLibrary(app_, folder, QStringLiteral(TEST_RUNTIME)));
+    for (const QString &folder : noEntryIn)
+        QVERIFY(placeLibrary(app_, folder, QStringLiteral(TEST_NOENTRY)));
+    QProcessEnvironment environment;
+    if (!exitCode.isEmpty())
+        environment.insert(QStringLiteral("TIROLLA_TEST_EXIT"), exitCode);
+
+    const Run result = run(launcher, {}, environment);
+    QCOMPARE(result.standardError, expectedError);
+    QCOMPARE(result.exitCode, expectedExit);
+    QCOMPARE(result.report, expectedError.isEmpty() ? HandedOver + "commandLine=" : QByteArray());
+}
+
+void PosixLauncherTest::commandLinePassesThrough_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("commandLine");
+
+    QTest::newRow("none") << QStringList() << QByteArray();
+    QTest::newRow("Qt options") << QStringList { "-platform", "offscreen" }
+                                << QByteArray("-platform offscreen");
+    QTest::newRow("blank inside") << QStringList { "a b", "c" } << QByteArray("\"a b\" c");
+    QTest::newRow("quotes") << QStringList { "say \"hi\"" } << QByteArray(R"("say """hi"""")");
+    QTest::newRow("only a quote") << QStringList { "\"" } << QByteArray(R"(""""")");
+    QTest::newRow("tab and newline") << QStringList { "a\tb\nc" } << QByteArray("\"a\tb\nc\"");
+    QTest::newRow("non-ASCII") << QStringList { QStringLiteral("B\u00e4r"),
+        QStringLiteral("x\u00a0y") }
+                               << QByteArray("\"B\xc3\xa4r\" \"x\xc2\xa0y\"");
+}
+
+// The runtime splits the command line with QProcess::splitCommand: the words
+// must come back as the launcher received them.
+void PosixLauncherTest::commandLinePassesThrough()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, commandLine);
+
+    const QString launcher = installLauncher(app_);
+    QVERIFY(placeLibrary(app_, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
+    const Run result = run(launcher, arguments);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.report, HandedOver + "commandLine=" + commandLine);
+    QCOMPARE(QProcess::splitCommand(QString::fromUtf8(commandLine)), arguments);
+}
+
+void PosixLauncherTest::bakedSection_data()
+{
+    QTest::addColumn<QStringList>("objcopy"); // {} removes the section
+    QTest::addColumn<QByteArray>("newName"); // written into the section, as is
+    QTest::addColumn<QString>("folder"); // where the runtime must be found
+    QTest::addColumn<QByteArray>("expectedError");
+
+    QTest::newRow("removed") << QStringList { "--remove-section", ".tirolla.baked" } << QByteArray()
+                             << QString() << MissingBaked;
+    QTest::newRow("replaced") << QStringList { "--update-section" }
+                              << QByteArray("Other Libs").leftJustified(512, '\0')
+                              << QStringLiteral("Other Libs") << QByteArray();
+    QTest::newRow("short, no padding")
+        << QStringList { "--update-section" } << QByteArray("Mine", 5) << QStringLiteral("Mine")
+        << QByteArray();
+}
+
+// The folder name is data in the executable: a build step changes it without
+// compiling, and an executable without it fails before searching.
+void PosixLauncherTest::bakedSection()
+{
+    QFETCH(QStringList, objcopy);
+    QFETCH(QByteArray, newName);
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, expectedError);
+
+    const QString launcher = installLauncher(app_);
+    QStringList arguments = objcopy;
+    if (!newName.isNull()) {
+        const QString nameFile = dir_.filePath(QStringLiteral("name.bin"));
+        QFile file(nameFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(newName);
+        file.close();
+        arguments << QStringLiteral(".tirolla.baked=") + nameFile;
+    }
+    QCOMPARE(QProcess::execute(QStringLiteral(OBJCOPY), arguments << launcher), 0);
+    QVERIFY(placeLibrary(app_, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_NOENTRY)));
+    if (!folder.isEmpty())
+        QVERIFY(placeLibrary(app_, folder, QStringLiteral(TEST_RUNTIME)));
+
+    const Run result = run(launcher);
+    QCOMPARE(result.standardError, expectedError);
+    QCOMPARE(result.exitCode, expectedError.isEmpty() ? 0 : 1);
+}
+
+void PosixLauncherTest::deepInstallation_data()
+{
+    QTest::addColumn<int>("folderLength");
+    QTest::addColumn<QString>("runtimeIn"); // relative to the app folder, or "current:" + folder
+    QTest::addColumn<QByteArray>("expectedError");
+
+    // The executable's own path does not fit 260 units: the folder name alone
+    // is tried, relative to the current folder; the fallback cannot be built.
+    QTest::newRow("path too long") << 300 << QStringLiteral("Tirolla Libs") << MissingFramework;
+    QTest::newRow("path too long, folder in current folder")
+        << 300 << QStringLiteral("current:Tirolla Libs") << QByteArray();
+    // The executable fits, its folder with "Tirolla Libs" does not, with "Libs" it does.
+    QTest::newRow("first folder too long, fallback fits")
+        << 249 << QStringLiteral("Libs") << QByteArray();
+    QTest::newRow("first folder too long, fallback empty")
+        << 249 << QStringLiteral("Tirolla Libs") << MissingFramework;
+}
+
+// Paths beyond the launcher's buffers fail cleanly (the AddressSanitizer run
+// shows that nothing is written past them).
+void PosixLauncherTest::deepInstallation()
+{
+    QFETCH(int, folderLength);
+    QFETCH(QString, runtimeIn);
+    QFETCH(QByteArray, expectedError);
+
+    const QString app = folderOfLength(dir_.path(), folderLength);
+    QCOMPARE(app.size(), folderLength);
+    const QString launcher = installLauncher(app);
+    QVERIFY(!launcher.isEmpty());
+    if (runtimeIn.startsWith(QStringLiteral("current:")))
+        QVERIFY(placeLibrary(current_, runtimeIn.mid(8), QStringLiteral(TEST_RUNTIME)));
+    else
+        QVERIFY(placeLibrary(app, runtimeIn, QStringLiteral(TEST_RUNTIME)));
+
+    const Run result = run(launcher);
+    QCOMPARE(result.standardError, expectedError);
+    QCOMPARE(result.exitCode, expectedError.isEmpty() ? 0 : 1);
+}
+
+void PosixLauncherTest::followsSymlinkToItsFolder()
+{
+    const QString launcher = installLauncher(app_);
+    QVERIFY(placeLibrary(app_, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
+    QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("bin"))));
+    const QString link = dir_.filePath(QStringLiteral("bin/tirolla"));
+    QVERIFY(QFile::link(launcher, link));
+
+    const Run result = run(link);
+    QCOMPARE(result.standardError, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+}
+
+void PosixLauncherTest::errorDialogThroughDesktopTool_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("expectedArguments"); // {}: the tool is not started
+
+    QTest::newRow("zenity") << QStringLiteral("zenity") << QStringLiteral(":99")
+                            << QStringList { "--error", "--no-markup", "--title", "Runtime Error",
+                                   "--text", "Failed to locate Framework DLL" };
+    QTest::newRow("kdialog") << QStringLiteral("kdialog") << QStringLiteral(":99")
+                             << QStringList { "--title", "Runtime Error", "--error",
+                                    "Failed to locate Framework DLL" };
+    QTest::newRow("xmessage") << QStringLiteral("xmessage") << QStringLiteral(":99")
+                              << QStringList { "-center", "-title", "Runtime Error", "-buttons",
+                                     "OK:0", "-default", "OK", "Failed to locate Framework DLL" };
+    QTest::newRow("no display") << QStringLiteral("zenity") << QString() << QStringList();
+}
+
+// With a display the message also goes to the first desktop tool found on the
+// PATH, started directly with the message as one argument.
+void PosixLauncherTest::errorDialogThroughDesktopTool()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, display);
+    QFETCH(QStringList, expectedArguments);
+
+    const QString launcher = installLauncher(app_);
+    const QString tools = dir_.filePath(QStringLiteral("tools"));
+    const QString log = dir_.filePath(QStringLiteral("dialog.log"));
+    QVERIFY(QDir().mkpath(tools));
+    QFile script(tools + u'/' + tool);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$DIALOG_LOG\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), tools);
+    environment.insert(QStringLiteral("DIALOG_LOG"), log);
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    const Run result = run(launcher, {}, environment);
+    QCOMPARE(result.standardError, MissingFramework);
+    QCOMPARE(result.exitCode, 1);
+
+    QFile written(log);
+    if (expectedArguments.isEmpty()) {
+        QVERIFY(!written.exists());
+        return;
+    }
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(
+        QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts), expectedArguments);
+}
+
+QTEST_GUILESS_MAIN(PosixLauncherTest)
+#include "tst_posixlauncher.moc"
