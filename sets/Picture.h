@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The common format of every sample picture.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace SamplePicture {
+inline constexpr int Size = 512;
+// Room left around the drawing, so that no picture touches its card's edge.
+inline constexpr int Margin = 16;
+
+// An empty transparent canvas of Size x Size.
+QImage canvas();
+
+// Scales the drawn part of an image (its non-transparent bounding box) to fit
+// the canvas less the margin, keeping its proportions, and centres it.
+QImage fitted(const QImage &image);
+
+// The games draw pure white as transparent: white parts of a drawing (a
+// sheep's wool, an eye) are toned down a little so they stay visible.
+void keepWhitesVisible(QImage &image);
+
+// Writes the finished picture as PNG; false when it cannot be written.
+bool save(QImage image, const QString &path);
+} // namespace SamplePicture

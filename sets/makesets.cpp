@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Build tool: makes the sample game sets "Set 1" (figures) and "Set 2"
+// (animals), each picture with its spoken name and a few praise sounds.
+#include "Animals.h"
+#include "Figures.h"
+#include "Picture.h"
+#include "Speech.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Cheerful sounds that the games may play at random; their names match no
+// picture, so no picture claims them.
+const QStringList Praise = { QStringLiteral("Great"), QStringLiteral("Well done"),
+    QStringLiteral("Hooray"), QStringLiteral("Super") };
+
+void complain(const QString &text)
+{
+    std::fprintf(stderr, "makesets: %s\n", qPrintable(text));
+}
+
+// A fresh folder: names dropped from the tool do not linger in the build.
+bool freshFolder(const QString &path)
+{
+    QDir folder(path);
+    if (folder.exists() && !folder.removeRecursively())
+        return false;
+    return QDir().mkpath(path);
+}
+
+QList<Utterance> praiseSounds(const QDir &folder)
+{
+    QList<Utterance> sounds;
+    for (const QString &text : Praise)
+        sounds.append({ text + QLatin1Char('!'), folder.filePath(text + QStringLiteral(".wav")) });
+    return sounds;
+}
+
+bool makeFigures(const QDir &folder, QList<Utterance> &sounds)
+{
+    for (const Figure &figure : figures()) {
+        if (!SamplePicture::save(
+                renderFigure(figure), folder.filePath(figure.name + QStringLiteral(".png")))) {
+            complain(QStringLiteral("cannot write %1").arg(figure.name));
+            return false;
+        }
+        sounds.append({ figure.name, folder.filePath(figure.name + QStringLiteral(".wav")) });
+    }
+    return true;
+}
+
+bool makeAnimals(const QDir &folder, QList<Utterance> &sounds)
+{
+    const QString family = emojiFamily();
+    if (family.isEmpty()) {
+        complain(QStringLiteral(
+            "the font Noto Color Emoji is missing (Debian package fonts-noto-color-emoji)"));
+        return false;
+    }
+    for (const Animal &animal : animals()) {
+        const QImage picture = renderAnimal(animal, family);
+        if (picture.isNull()) {
+            complain(QStringLiteral("the emoji font has no picture for %1").arg(animal.name));
+            return false;
+        }
+        if (!SamplePicture::save(picture, folder.filePath(animal.name + QStringLiteral(".png")))) {
+            complain(QStringLiteral("cannot write %1").arg(animal.name));
+            return false;
+        }
+        sounds.append({ animal.name, folder.filePath(animal.name + QStringLiteral(".wav")) });
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makesets <output folder>\n");
+        return 2;
+    }
+    const QDir output(QString::fromLocal8Bit(argv[1]));
+    const QDir figureSet(output.filePath(QStringLiteral("Set 1")));
+    const QDir animalSet(output.filePath(QStringLiteral("Set 2")));
+    if (!freshFolder(figureSet.path()) || !freshFolder(animalSet.path())) {
+        complain(QStringLiteral("cannot create the set folders in %1").arg(output.path()));
+        return 1;
+    }
+    QList<Utterance> sounds = praiseSounds(figureSet) + praiseSounds(animalSet);
+    if (!makeFigures(figureSet, sounds) || !makeAnimals(animalSet, sounds))
+        return 1;
+    const QStringList failures = speakAll(sounds);
+    for (const QString &failure : failures)
+        complain(QStringLiteral("cannot speak %1 (Debian package espeak-ng)").arg(failure));
+    return failures.isEmpty() ? 0 : 1;
+}

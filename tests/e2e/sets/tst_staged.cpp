@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Stages the build with `cmake --install` into a fresh prefix and checks what
+// a user gets: the five set folders, sample pictures that each have their
+// spoken name, and desktop files that the desktop's own checkers accept.
+#include "app/GameSets.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return { -1, process.errorString() };
+    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return { code, QString::fromLocal8Bit(process.readAll()) };
+}
+
+QStringList filesOfType(const QString &folder, bool (*isType)(const QString &))
+{
+    QStringList names;
+    for (const QFileInfo &item : GameSets::folderItems(folder)) {
+        if (item.isFile() && isType(GameSets::fileTypeName(item.fileName())))
+            names << item.completeBaseName();
+    }
+    return names;
+}
+
+bool hasPureWhite(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255 && (pixel & 0xffffff) == 0xffffff)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The value of a key in a desktop file's main group, as written.
+QString desktopValue(const QString &file, const QString &key)
+{
+    QFile desktop(file);
+    if (!desktop.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString prefix = key + QLatin1Char('=');
+    for (const QString &line : QString::fromUtf8(desktop.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return {};
+}
+
+int drawnPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 0;
+    }
+    return count;
+}
+
+} // namespace
+
+class StagedTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void fiveSetFolders();
+    void sampleSets_data();
+    void sampleSets();
+    void animalsAnswerMostLetters();
+    void desktopFileIsValid();
+    void desktopFileStartsTheLauncher();
+    void iconsInEveryHicolorSize();
+    void metainfoIsValid();
+
+private:
+    // A blank in the prefix, as in many users' folders, so the desktop
+    // file's quoting is exercised too.
+    QTemporaryDir m_temp;
+    QString m_prefix;
+    QString path(const QString &relative) const { return QDir(m_prefix).filePath(relative); }
+};
+
+void StagedTest::initTestCase()
+{
+    QVERIFY(m_temp.isValid());
+    m_prefix = QDir(m_temp.path()).filePath(QStringLiteral("My Tirolla"));
+    const Run install = run(QStringLiteral(TIROLLA_CMAKE),
+        { QStringLiteral("--install"), QStringLiteral(TIROLLA_BUILD_DIR),
+            QStringLiteral("--prefix"), m_prefix });
+    QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+}
+
+void StagedTest::fiveSetFolders()
+{
+    for (int n = 1; n <= 5; ++n)
+        QVERIFY2(QFileInfo(path(QStringLiteral("Set %1").arg(n))).isDir(),
+            qPrintable(QString::number(n)));
+    for (int n = 3; n <= 5; ++n)
+        QVERIFY(QDir(path(QStringLiteral("Set %1").arg(n))).isEmpty());
+}
+
+void StagedTest::sampleSets_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::newRow("figures") << "Set 1";
+    QTest::newRow("animals") << "Set 2";
+}
+
+// Should hold enough pictures for the big pairs board, each one clean and
+// with its spoken name, plus praise sounds that belong to no picture.
+void StagedTest::sampleSets()
+{
+    QFETCH(QString, set);
+    const QString folder = path(set);
+    const QStringList pictures = filesOfType(folder, GameSets::isPictureType);
+    const QStringList sounds = filesOfType(folder, GameSets::isSoundType);
+    QVERIFY2(pictures.size() >= 24, qPrintable(QString::number(pictures.size())));
+    QVERIFY(pictures.size() <= 255 && sounds.size() <= 255);
+
+    for (const QString &name : pictures) {
+        QVERIFY2(sounds.contains(name), qPrintable(name));
+        QFile wav(QDir(folder).filePath(name + QStringLiteral(".wav")));
+        QVERIFY(wav.open(QIODevice::ReadOnly));
+        const QByteArray head = wav.read(12);
+        QVERIFY2(head.startsWith("RIFF") && head.endsWith("WAVE") && wav.size() > 4000,
+            qPrintable(name));
+
+        const QImage image(QDir(folder).filePath(name + QStringLiteral(".png")));
+        QCOMPARE(image.size(), QSize(512, 512));
+        QVERIFY2(drawnPixels(image) > 512 * 512 / 10, qPrintable(name));
+        // The games leave pure white out: the pictures must not rely on it.
+        QVERIFY2(!hasPureWhite(image), qPrintable(name));
+    }
+    const QSet<QString> pictureNames(pictures.cbegin(), pictures.cend());
+    const QSet<QString> soundNames(sounds.cbegin(), sounds.cend());
+    QVERIFY2(soundNames.size() - pictureNames.size() >= 2, "a few praise sounds");
+}
+
+void StagedTest::animalsAnswerMostLetters()
+{
+    QSet<QChar> letters;
+    for (const QString &name : filesOfType(path(QStringLiteral("Set 2")), GameSets::isPictureType))
+        letters.insert(name.front().toUpper());
+    QVERIFY2(letters.size() >= 19, qPrintable(QString::number(letters.size())));
+}
+
+void StagedTest::desktopFileIsValid()
+{
+    const QString validator
+        = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    QVERIFY2(!validator.isEmpty(), "desktop-file-utils is not installed (scripts/install-deps.sh)");
+    const Run check
+        = run(validator, { path(QStringLiteral("share/applications/" TIROLLA_APP_ID ".desktop")) });
+    // Hints are fine: the categories name both Education and Game on purpose.
+    const bool complaint = check.output.contains(QStringLiteral("error:"))
+        || check.output.contains(QStringLiteral("warning:"));
+    QVERIFY2(check.exitCode == 0 && !complaint, qPrintable(check.output));
+}
+
+void StagedTest::desktopFileStartsTheLauncher()
+{
+    const QString desktop = path(QStringLiteral("share/applications/" TIROLLA_APP_ID ".desktop"));
+    const QString launcher = path(QStringLiteral(TIROLLA_LAUNCHER_NAME));
+    QCOMPARE(desktopValue(desktop, QStringLiteral("Exec")),
+        QLatin1Char('"') + launcher + QLatin1Char('"'));
+    QVERIFY(QFileInfo(launcher).isExecutable());
+    QCOMPARE(desktopValue(desktop, QStringLiteral("Icon")), QStringLiteral(TIROLLA_APP_ID));
+}
+
+void StagedTest::iconsInEveryHicolorSize()
+{
+    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256, 512 }) {
+        const QImage icon(path(
+            QStringLiteral("share/icons/hicolor/%1x%1/apps/" TIROLLA_APP_ID ".png").arg(size)));
+        QCOMPARE(icon.size(), QSize(size, size));
+    }
+    QVERIFY(QFileInfo::exists(
+        path(QStringLiteral("share/icons/hicolor/scalable/apps/" TIROLLA_APP_ID ".svg"))));
+}
+
+void StagedTest::metainfoIsValid()
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+    QVERIFY2(!validator.isEmpty(), "appstream is not installed (scripts/install-deps.sh)");
+    const Run check = run(validator,
+        { QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--explain"),
+            path(QStringLiteral("share/metainfo/" TIROLLA_APP_ID ".metainfo.xml")) });
+    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+}
+
+QTEST_GUILESS_MAIN(StagedTest)
+#include "tst_staged.moc"
