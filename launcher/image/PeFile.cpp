@@ -245,6 +245,8 @@ uint32_t peChecksum(ByteView file, size_t fieldAt)
 
 Result<ByteView> pickledImage(ByteView pe, const Pickle &pickle)
 {
+    if (pickle.imageLength == 0)
+        return fail<ByteView>("PICKLE locates no image (its length is 0)");
     if (pickle.imageOffset > pe.size())
         return fail<ByteView>("PICKLE gives the image offset " + hex(pickle.imageOffset)
             + ", past the end of the file (" + std::to_string(pe.size()) + " bytes)");

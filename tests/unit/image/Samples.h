@@ -52,22 +52,20 @@ inline appimage::Image sampleImage()
 }
 
 // Where the parts of SampleBytes start.
-enum SampleOffset : size_t {
-    CodeSizeAt = 0,
-    EntryAt = 37,
-    DataSizeAt = 41,
-    DataAt = 45,
-    FixupLengthAt = 81,
-    RuntimeRecordAt = 85,
-    VariableRecordAt = 104,
-    CodeRecordAt = 109,
-    SystemRecordAt = 114,
-    LiteralRecordAt = 141,
-    StringRecordAt = 146,
-    EndRecordAt = 151,
-    TrailerAt = 152,
-    SampleSize = 179,
-};
+inline constexpr size_t CodeSizeAt = 0;
+inline constexpr size_t EntryAt = 37;
+inline constexpr size_t DataSizeAt = 41;
+inline constexpr size_t DataAt = 45;
+inline constexpr size_t FixupLengthAt = 81;
+inline constexpr size_t RuntimeRecordAt = 85;
+inline constexpr size_t VariableRecordAt = 104;
+inline constexpr size_t CodeRecordAt = 109;
+inline constexpr size_t SystemRecordAt = 114;
+inline constexpr size_t LiteralRecordAt = 141;
+inline constexpr size_t StringRecordAt = 146;
+inline constexpr size_t EndRecordAt = 151;
+inline constexpr size_t TrailerAt = 152;
+inline constexpr size_t SampleSize = 179;
 
 inline const QByteArray SampleBytes
     = QByteArray::fromHex("21000000" // code size 33
@@ -134,14 +132,12 @@ inline QByteArray toQt(const Bytes &bytes)
 }
 
 // Offsets in craftedPe().
-enum PeOffset : size_t {
-    OptionalAt = 0x58,
-    ResourceDirectoryAt = OptionalAt + 112, // RVA and size
-    SectionAt = 0x138,
-    TreeAt = 0x200, // the resource section's data
-    PickleDataAt = TreeAt + 0x70,
-    CraftedPeSize = 0x400,
-};
+inline constexpr size_t OptionalAt = 0x58;
+inline constexpr size_t ResourceDirectoryAt = OptionalAt + 112; // RVA and size
+inline constexpr size_t SectionAt = 0x138;
+inline constexpr size_t TreeAt = 0x200; // the resource section's data
+inline constexpr size_t PickleDataAt = TreeAt + 0x70;
+inline constexpr size_t CraftedPeSize = 0x400;
 
 inline void put16(Bytes &bytes, size_t at, uint16_t value)
 {
