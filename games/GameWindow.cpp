@@ -1,13 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/GameWindow.h"
+#include "app/Menu.h"
+#include "app/Shared.h"
+#include "games/GameRoutines.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The part of the window below the menu bar.
+class ClientArea : public QWidget
+{
+public:
+    explicit ClientArea(GameWindow *window)
+        : QWidget(window)
+        , m_window(window)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter g(this);
+        m_window->Event_Paint(g);
+    }
+    void resizeEvent(QResizeEvent *) override { m_window->Event_Resize(); }
+
+private:
+    GameWindow *m_window;
+};
+
+} // namespace
 
 GameWindow::GameWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Tirolla"));
     resize(800, 600);
+
+    m_menu = new Menu(this);
+    m_area = new ClientArea(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menu);
+    layout->addWidget(m_area);
+
+    // A hidden menu bar's shortcuts do not fire; through the window they
+    // do, so full screen never traps the user.
+    addActions(m_menu->commandItems());
+    AddMenuHandlers();
 }
 
 void GameWindow::openGame()
@@ -24,6 +70,69 @@ void GameWindow::closeGame()
     m_closingByApp = false;
 }
 
+bool GameWindow::Event_KeyDown(const QString &)
+{
+    return false;
+}
+
+bool GameWindow::Event_MouseDown(int, int)
+{
+    return false;
+}
+
+void GameWindow::Event_Paint(QPainter &) { }
+
+void GameWindow::Bild_Paint(int, QPainter &) { }
+
+bool GameWindow::Bild_KeyDown(int, const QString &)
+{
+    return false;
+}
+
+bool GameWindow::Bild_MouseDown(int, int, int)
+{
+    return false;
+}
+
+void GameWindow::AddMenuHandlers()
+{
+    if (QAction *fullscreen = m_menu->item(QStringLiteral("AblageFullscreen")))
+        connect(fullscreen, &QAction::triggered, this, [this] { _AblageFullscreen_Action(); });
+}
+
+bool GameWindow::_AblageFullscreen_Action()
+{
+    PrefVollbild = m_menu->isVisibleTo(this);
+    m_menu->setVisible(!PrefVollbild);
+    return false;
+}
+
+void GameWindow::SetzeHintergrund()
+{
+    AktFarbe = BackgroundColour(RandomIndex(4));
+}
+
+void GameWindow::ZeigeMenuNachVollbild()
+{
+    m_menu->setVisible(!PrefVollbild);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent *event)
+{
+    const QString key = KeyText(*event);
+    if (key.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    Event_KeyDown(key);
+}
+
+void GameWindow::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    Event_MouseDown(at.x(), at.y());
+}
+
 void GameWindow::closeEvent(QCloseEvent *event)
 {
     // Only the application closes a game window; a window manager's close
@@ -32,4 +141,41 @@ void GameWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+bool GameWindow::focusNextPrevChild(bool)
+{
+    // Tab is a key like any other in the games.
+    return false;
+}
+
+GameCanvas::GameCanvas(GameWindow *window, int index, QWidget *parent)
+    : QWidget(parent)
+    , m_window(window)
+    , m_index(index)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void GameCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter g(this);
+    m_window->Bild_Paint(m_index, g);
+}
+
+void GameCanvas::keyPressEvent(QKeyEvent *event)
+{
+    const QString key = KeyText(*event);
+    if (key.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_window->Bild_KeyDown(m_index, key);
+}
+
+void GameCanvas::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (!m_window->Bild_MouseDown(m_index, at.x(), at.y()))
+        event->ignore(); // on to the parent, and so to the window
 }

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
-// What every game window shares: a full-screen frame titled "Tirolla" that
-// only the application opens and closes.
+class Menu;
+class QPainter;
+class QVBoxLayout;
+
+// What every game window shares: a full-screen frame titled "Tirolla" with
+// its own menu bar, that only the application opens and closes. Below the
+// menu bar lies the client area, where a game puts its canvases.
 class GameWindow : public QWidget
 {
     Q_OBJECT
@@ -18,11 +24,69 @@ public:
     void closeGame();
 
     virtual void Event_Open() { }
+    // Sets the window's timer off.
     virtual void Event_Close() { }
+    // A key press that gives a text (see KeyText); the result is ignored.
+    virtual bool Event_KeyDown(const QString &key);
+    // A mouse press on the window (or passed on by a canvas), in window
+    // coordinates.
+    virtual bool Event_MouseDown(int x, int y);
+    // The client area is painted or changed its size.
+    virtual void Event_Paint(QPainter &g);
+    virtual void Event_Resize() { }
+
+    // What the canvases pass on, with their index.
+    virtual void Bild_Paint(int index, QPainter &g);
+    virtual bool Bild_KeyDown(int index, const QString &key);
+    // False passes the press on to the window's Event_MouseDown, as for a
+    // canvas without a mouse handler of its own.
+    virtual bool Bild_MouseDown(int index, int x, int y);
+
+    // Menu bar hidden with the flag set, or shown with it cleared; the pairs
+    // and counting games lay themselves out again after it.
+    virtual bool _AblageFullscreen_Action();
+    void AddMenuHandlers();
+
+    // A new AktFarbe, drawn among the four background colours.
+    void SetzeHintergrund();
+    // Menu bar visible exactly when PrefVollbild is false.
+    void ZeigeMenuNachVollbild();
+
+    Menu *menu() const { return m_menu; }
+    QWidget *clientArea() const { return m_area; }
+
+    QColor AktFarbe;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    Menu *m_menu = nullptr;
+    QWidget *m_area = nullptr;
     bool m_closingByApp = false;
+};
+
+// A canvas of a game window: passes its paint, key and mouse events, with
+// its index, to the window. Transparent where it draws nothing; never takes
+// the keyboard focus, so keys go to the window.
+class GameCanvas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    GameCanvas(GameWindow *window, int index, QWidget *parent);
+
+    int index() const { return m_index; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    GameWindow *m_window;
+    int m_index;
 };

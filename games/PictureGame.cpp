@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "games/PictureGame.h"
+#include "app/Seams.h"
+#include "app/Shared.h"
+#include "games/GameRoutines.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int AutoPlayPeriod = 10000;
+constexpr int AutoPlayLimit = 10;
+
+// The on-screen Quit button: its face drawn at its own size, anchored to
+// the right and bottom edges of its parent.
+class QuitButton : public QWidget
+{
+public:
+    QuitButton(PictureGame *window, int right, int bottom, QWidget *parent)
+        : QWidget(parent)
+        , m_window(window)
+        , m_right(right)
+        , m_bottom(bottom)
+    {
+        setObjectName(QStringLiteral("EndeButton"));
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(56, 51);
+        setCursor(Qt::PointingHandCursor);
+        parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            move(parentWidget()->width() - width() - m_right,
+                parentWidget()->height() - height() - m_bottom);
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter g(this);
+        g.drawImage(0, 0, BuiltInPic(QStringLiteral("QuitButon.png")).image);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const QPoint at = event->position().toPoint();
+        m_window->EndeButton_MouseDown(at.x(), at.y());
+    }
+
+private:
+    PictureGame *m_window;
+    int m_right;
+    int m_bottom;
+};
+
+} // namespace
+
+PictureGame::PictureGame(int quitRight, int quitBottom, QWidget *parent)
+    : GameWindow(parent)
+{
+    Bild = new GameCanvas(this, 0, clientArea());
+    Bild->setObjectName(QStringLiteral("Bild"));
+    auto *layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Bild);
+    EndeButton = new QuitButton(this, quitRight, quitBottom, Bild);
+}
+
+void PictureGame::Bild_Paint(int, QPainter &g)
+{
+    if (AktFarbe.isValid())
+        g.fillRect(0, 0, Bild->width(), Bild->height(), AktFarbe);
+    if (AktPic.isNull())
+        return;
+    // The canvas grew (full screen, the window manager's final size): read
+    // the picture again rather than blow up a small decode.
+    const QRect target
+        = FitRect(Bild->width(), Bild->height(), AktPic.size.width(), AktPic.size.height(), 1.0);
+    if (NeedsLargerDecode(AktPic, target)) {
+        Picture larger = LadeBild(AktPic.path);
+        if (!larger.isNull())
+            AktPic = larger;
+    }
+    DrawPicFitted(g, Bild->width(), Bild->height(), AktPic, 1.0);
+}
+
+bool PictureGame::Bild_KeyDown(int, const QString &key)
+{
+    return Event_KeyDown(key);
+}
+
+bool PictureGame::EndeButton_MouseDown(int, int)
+{
+    Seams::quit().requestQuit();
+    return false;
+}
+
+void PictureGame::ZeigeEndeNachPref()
+{
+    EndeButton->setVisible(PrefZeigeEnde);
+}
+
+Picture PictureGame::LadeBild(const QString &path) const
+{
+    return LoadPic(path, Bild->size());
+}
+
+void PictureGame::RefreshBild()
+{
+    Bild->update();
+}
+
+AutoPlayGame::AutoPlayGame(int quitRight, int quitBottom, QWidget *parent)
+    : PictureGame(quitRight, quitBottom, parent)
+{
+    AutoPlay.setInterval(AutoPlayPeriod);
+    AutoPlay.setSingleShot(false);
+    connect(&AutoPlay, &QTimer::timeout, this, &AutoPlayGame::AutoPlay_Action);
+}
+
+void AutoPlayGame::AutoPlay_Action()
+{
+    if (PrefAutoPlay && AutoPlayAnzahl < AutoPlayLimit) {
+        ZeigeBildTon();
+        ++AutoPlayAnzahl;
+    }
+}
+
+void AutoPlayGame::Event_Close()
+{
+    TimerOff(AutoPlay);
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "games/GameWindow.h"
+#include "games/Pictures.h"
+
+#include <QTimer>
+
+// The three single-picture games: one canvas over the whole client area that
+// shows AktPic fitted and centred on AktFarbe, and the Quit button in its
+// bottom-right corner. A key on the canvas runs the window's key action; a
+// mouse press anywhere but on the visible Quit button goes to the window.
+class PictureGame : public GameWindow
+{
+    Q_OBJECT
+
+public:
+    // The Quit button keeps these distances from the canvas's right and
+    // bottom edges.
+    PictureGame(int quitRight, int quitBottom, QWidget *parent = nullptr);
+
+    void Bild_Paint(int index, QPainter &g) override;
+    bool Bild_KeyDown(int index, const QString &key) override;
+    bool EndeButton_MouseDown(int x, int y);
+
+    GameCanvas *Bild = nullptr;
+    QWidget *EndeButton = nullptr;
+    Picture AktPic;
+
+protected:
+    // EndeButton visible exactly when PrefZeigeEnde: the first opening step.
+    void ZeigeEndeNachPref();
+    // The picture at path, read at the size the canvas shows it.
+    Picture LadeBild(const QString &path) const;
+    // Erase and repaint the canvas.
+    void RefreshBild();
+};
+
+// The random and keypress games: after each display step the AutoPlay timer
+// repeats the step every 10 s, at most 10 times until AutoPlayAnzahl is reset.
+class AutoPlayGame : public PictureGame
+{
+    Q_OBJECT
+
+public:
+    AutoPlayGame(int quitRight, int quitBottom, QWidget *parent = nullptr);
+
+    virtual void ZeigeBildTon() = 0;
+    void AutoPlay_Action();
+    void Event_Close() override;
+
+    QTimer AutoPlay;
+    qint32 AutoPlayAnzahl = 0;
+};

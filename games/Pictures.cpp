@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "games/Pictures.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Premultiplied white of any alpha becomes fully transparent.
+void makeWhiteTransparent(QImage &image)
+{
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (qRed(p) == a && qGreen(p) == a && qBlue(p) == a)
+                line[x] = 0;
+        }
+    }
+}
+
+// Libjpeg fills a cut-short file with grey and reports success; a picture
+// half grey is not what the set holds, so such a file counts as unreadable.
+bool jpegFileIsComplete(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (const uchar *mapped = file.map(0, size))
+        return JpegIsComplete(mapped, size);
+    const QByteArray bytes = file.readAll();
+    return JpegIsComplete(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+}
+
+Picture readPicture(const QString &path, const QSize &box, bool whiteTransparent)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid() && qint64(stored.width()) * stored.height() > MaxPicturePixels)
+        return {};
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize shown = turned ? stored.transposed() : stored;
+    if (stored.isValid() && box.isValid()) {
+        const QRect fit = FitRect(box.width(), box.height(), shown.width(), shown.height(), 1.0);
+        if (fit.width() < shown.width() || fit.height() < shown.height()) {
+            // The reader scales before it turns the picture upright.
+            const QSize scaled = fit.size().expandedTo(QSize(1, 1));
+            reader.setScaledSize(turned ? scaled.transposed() : scaled);
+        }
+    }
+    if (reader.format() == "jpeg" && !jpegFileIsComplete(path))
+        return {};
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (whiteTransparent)
+        makeWhiteTransparent(image);
+    else
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return { image, stored.isValid() ? shown : image.size(), path };
+}
+
+// The length field of a marker segment at p (just after the marker), or -1.
+qint64 segmentLength(const uchar *p, const uchar *end)
+{
+    if (end - p < 2)
+        return -1;
+    const qint64 length = (qint64(p[0]) << 8) | p[1];
+    return length < 2 || length > end - p ? -1 : length;
+}
+
+} // namespace
+
+bool JpegIsComplete(const uchar *data, qint64 size)
+{
+    const uchar *p = data;
+    const uchar *end = data + size;
+    if (size < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return false;
+    p += 2;
+    bool inScan = false;
+    while (p < end) {
+        if (inScan) {
+            // Entropy-coded data: FF is followed by 00 (a stuffed byte),
+            // D0..D7 (restart) or FF (fill) unless a marker begins.
+            p = static_cast<const uchar *>(std::memchr(p, 0xFF, end - p));
+            if (!p || end - p < 2)
+                return false;
+            const uchar next = p[1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+                p += next == 0xFF ? 1 : 2;
+                continue;
+            }
+            inScan = false;
+            continue;
+        }
+        if (end - p < 2 || p[0] != 0xFF)
+            return false;
+        while (end - p > 2 && p[1] == 0xFF)
+            ++p; // fill bytes before a marker
+        const uchar marker = p[1];
+        p += 2;
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // markers without a length
+        const qint64 length = segmentLength(p, end);
+        if (length < 0)
+            return false;
+        p += length;
+        inScan = marker == 0xDA;
+    }
+    return false;
+}
+
+QRect FitRect(int W, int H, int pw, int ph, double f)
+{
+    if (pw <= 0 || ph <= 0)
+        return {};
+    const double sx = double(W) / pw;
+    const double sy = double(H) / ph;
+    const double s = std::min(std::min(sx, sy) * f, 1.0);
+    const int dw = static_cast<int>(pw * s);
+    const int dh = static_cast<int>(ph * s);
+    const int x = static_cast<int>((W - dw) * 0.5);
+    const int y = static_cast<int>((H - dh) * 0.5);
+    return { x, y, dw, dh };
+}
+
+Picture LoadPic(const QString &path, const QSize &box)
+{
+    return readPicture(path, box, true);
+}
+
+void DrawPicFitted(QPainter &g, int W, int H, const Picture &pic, double f)
+{
+    if (pic.isNull())
+        return;
+    const QRect target = FitRect(W, H, pic.size.width(), pic.size.height(), f);
+    if (target.isEmpty())
+        return;
+    g.save();
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    g.drawImage(target, pic.image);
+    g.restore();
+}
+
+bool NeedsLargerDecode(const Picture &pic, const QRect &target)
+{
+    return !pic.isNull() && pic.image.size() != pic.size
+        && (target.width() > pic.image.width() || target.height() > pic.image.height());
+}
+
+const Picture &BuiltInPic(const QString &name, bool whiteTransparent)
+{
+    static QHash<QString, Picture> kept;
+    const QString key = name + (whiteTransparent ? QStringLiteral("|1") : QStringLiteral("|0"));
+    auto found = kept.find(key);
+    if (found == kept.end())
+        found = kept.insert(
+            key, readPicture(QStringLiteral(":/images/") + name, QSize(), whiteTransparent));
+    return *found;
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading pictures from files and drawing them fitted and centred.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// A picture as read from a file. The image may be decoded smaller than the
+// file holds (just the size it is shown at); `size` is the file's full size
+// after the EXIF turn, so every fit is computed as for the whole picture.
+struct Picture
+{
+    QImage image;
+    QSize size;
+    QString path;
+
+    bool isNull() const { return image.isNull(); }
+};
+
+// Pictures whose header claims more pixels are refused unread.
+inline constexpr qint64 MaxPicturePixels = 250'000'000;
+
+// Reads a picture, turned upright as its EXIF data says, with white pixels
+// made transparent. With a box, decodes only at the size the picture will be
+// fitted into it. A null picture when the file is missing, not a picture,
+// cut short or too big.
+Picture LoadPic(const QString &path, const QSize &box = QSize());
+
+// Where a pw × ph picture goes when fitted into W × H with factor f: never
+// enlarged, aspect kept, centred, fractions dropped.
+QRect FitRect(int W, int H, int pw, int ph, double f);
+
+// Draws the whole picture into FitRect(W, H, its size, f).
+void DrawPicFitted(QPainter &g, int W, int H, const Picture &pic, double f);
+
+// Whether drawing pic into `target` would enlarge an image that was decoded
+// smaller than the file (the canvas grew since): then it is worth reading again.
+bool NeedsLargerDecode(const Picture &pic, const QRect &target);
+
+// A picture built into the program (":/images/<name>"), loaded on first use
+// and kept. Most have white made transparent; the pairs game's card back not.
+const Picture &BuiltInPic(const QString &name, bool whiteTransparent = true);
+
+// Whether the bytes of a JPEG file run up to its end-of-image marker.
+bool JpegIsComplete(const uchar *data, qint64 size);

@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSeams.h"
+#include "app/Menu.h"
+#include "app/Shared.h"
+#include "games/GameRoutines.h"
+#include "games/PictureGame.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A single-picture game that records what reaches it.
+class ProbeGame final : public AutoPlayGame
+{
+public:
+    ProbeGame()
+        : AutoPlayGame(15, 13)
+    { }
+    void Event_Open() override
+    {
+        ZeigeEndeNachPref();
+        AutoPlayAnzahl = 0;
+        ZeigeMenuNachVollbild();
+        ZeigeBildTon();
+    }
+    bool Event_KeyDown(const QString &key) override
+    {
+        keys.append(key);
+        return false;
+    }
+    bool Event_MouseDown(int x, int y) override
+    {
+        presses.append(QPoint(x, y));
+        return false;
+    }
+    void ZeigeBildTon() override
+    {
+        ++steps;
+        SetzeHintergrund();
+        TimerRepeating(AutoPlay);
+    }
+    void Event_Resize() override { ++resizes; }
+
+    QStringList keys;
+    QList<QPoint> presses;
+    int steps = 0;
+    int resizes = 0;
+};
+
+// A board-like window: canvases with indices in the client area.
+class BoardProbe final : public GameWindow
+{
+public:
+    BoardProbe()
+    {
+        canvas = new GameCanvas(this, 7, clientArea());
+        canvas->setGeometry(10, 10, 50, 50);
+    }
+    bool Bild_MouseDown(int index, int, int) override
+    {
+        canvasPresses.append(index);
+        return consume;
+    }
+    bool Event_MouseDown(int, int) override
+    {
+        ++windowPresses;
+        return false;
+    }
+    void Bild_Paint(int index, QPainter &) override { painted.append(index); }
+
+    GameCanvas *canvas;
+    QList<int> canvasPresses;
+    QList<int> painted;
+    int windowPresses = 0;
+    bool consume = false;
+};
+
+void setColours()
+{
+    HintergrundFarbe1 = QColor(250, 169, 147);
+    HintergrundFarbe2 = QColor(193, 228, 235);
+    HintergrundFarbe3 = QColor(255, 249, 188);
+    HintergrundFarbe4 = QColor(226, 240, 136);
+}
+
+} // namespace
+
+class GameWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void frame();
+    void fullscreenTwiceReturnsToTheFirstState();
+    void shortcutsWorkWithTheMenuBarHidden();
+    void openingFollowsTheFullscreenFlag();
+    void keysReachTheGame();
+    void mousePresses();
+    void quitButton_data();
+    void quitButton();
+    void quitButtonKeepsItsCorner();
+    void canvasesForwardWithTheirIndex();
+    void autoPlayRepeatsAtMostTenTimes();
+    void closingStopsTheTimer();
+    void closeRequestsAreIgnored();
+};
+
+void GameWindowTest::frame()
+{
+    TestEnvironment env;
+    ProbeGame game;
+    game.openGame();
+    QCOMPARE(game.windowTitle(), QStringLiteral("Tirolla"));
+    QVERIFY(game.isFullScreen());
+    QTRY_COMPARE(game.size(), QSize(800, 800));
+    QVERIFY(!game.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    for (const char *name : { "AblageSpielwechseln", "AblageFullscreen", "AblageVoreinstellungen",
+             "AblageBeenden", "TirollaHelp", "QuendalWeb", "QuendalMail", "TirollaWeb",
+             "AppleAbout", "UntitledMenu7" })
+        QVERIFY2(game.menu()->item(QLatin1String(name)), name);
+    // The window carries every command, so its shortcuts work without the menu bar.
+    for (QAction *action : game.menu()->commandItems())
+        QVERIFY(game.actions().contains(action));
+    QCOMPARE(game.Bild->focusPolicy(), Qt::NoFocus);
+}
+
+void GameWindowTest::fullscreenTwiceReturnsToTheFirstState()
+{
+    TestEnvironment env;
+    ProbeGame game;
+    game.openGame();
+    QTest::qWait(1);
+    const int withMenu = game.Bild->height();
+    QVERIFY(game.menu()->isVisible());
+    QVERIFY(withMenu < 800);
+
+    QCOMPARE(game._AblageFullscreen_Action(), false);
+    QTest::qWait(1);
+    QCOMPARE(PrefVollbild, true);
+    QVERIFY(!game.menu()->isVisible());
+    QCOMPARE(game.Bild->size(), QSize(800, 800)); // the canvas takes the freed space
+    QVERIFY(game.resizes > 0);
+
+    game._AblageFullscreen_Action();
+    QTest::qWait(1);
+    QCOMPARE(PrefVollbild, false);
+    QVERIFY(game.menu()->isVisible());
+    QCOMPARE(game.Bild->height(), withMenu);
+    QVERIFY(game.keys.isEmpty());
+}
+
+void GameWindowTest::shortcutsWorkWithTheMenuBarHidden()
+{
+    TestEnvironment env;
+    ProbeGame game;
+    game.openGame();
+    game.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game));
+
+    QTest::keyClick(&game, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(PrefVollbild, true);
+    QVERIFY(!game.menu()->isVisible());
+    QTest::keyClick(&game, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(PrefVollbild, false);
+    QVERIFY(game.menu()->isVisible());
+
+    // The other commands too, from full screen.
+    game._AblageFullscreen_Action();
+    QSignalSpy quit(game.menu()->item(QStringLiteral("AblageBeenden")), &QAction::triggered);
+    QSignalSpy choose(
+        game.menu()->item(QStringLiteral("AblageSpielwechseln")), &QAction::triggered);
+    QTest::keyClick(&game, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(&game, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(quit.size(), 1);
+    QCOMPARE(choose.size(), 1);
+    QVERIFY(game.keys.isEmpty());
+}
+
+void GameWindowTest::openingFollowsTheFullscreenFlag()
+{
+    TestEnvironment env;
+    PrefVollbild = true;
+    ProbeGame game;
+    game.openGame();
+    QVERIFY(!game.menu()->isVisible());
+    game._AblageFullscreen_Action();
+    QCOMPARE(PrefVollbild, false);
+    QVERIFY(game.menu()->isVisible());
+}
+
+void GameWindowTest::keysReachTheGame()
+{
+    TestEnvironment env;
+    ProbeGame game;
+    game.openGame();
+    QTest::keyClick(&game, Qt::Key_H);
+    QTest::keyClick(&game, 'H', Qt::ShiftModifier);
+    QTest::keyPress(&game, Qt::Key_Shift);
+    QTest::keyRelease(&game, Qt::Key_Shift);
+    QTest::keyClick(&game, Qt::Key_Alt);
+    QTest::keyClick(&game, Qt::Key_Left);
+    QTest::keyClick(&game, Qt::Key_Tab);
+    QTest::keyClick(&game, Qt::Key_Escape);
+    QTest::keyClick(&game, Qt::Key_7);
+    const QStringList expected { "h", "H", QString(QChar(28)), QString(QChar(9)),
+        QString(QChar(27)), "7" };
+    QCOMPARE(game.keys, expected);
+    QVERIFY(game.presses.isEmpty());
+}
+
+void GameWindowTest::mousePresses()
+{
+    TestEnvironment env;
+    ProbeGame game;
+    game.openGame();
+    QTest::mouseClick(game.Bild, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseClick(game.Bild, Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(game.presses.size(), 2);
+    QCOMPARE(game.presses.first(), game.Bild->mapTo(&game, QPoint(100, 100)));
+    QVERIFY(game.keys.isEmpty());
+}
+
+void GameWindowTest::quitButton_data()
+{
+    QTest::addColumn<bool>("zeigeEnde");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void GameWindowTest::quitButton()
+{
+    QFETCH(bool, zeigeEnde);
+    TestEnvironment env;
+    PrefZeigeEnde = zeigeEnde;
+    ProbeGame game;
+    game.openGame();
+    QCOMPARE(game.EndeButton->isVisible(), zeigeEnde);
+    // Switching the preference on later does not show it.
+    PrefZeigeEnde = true;
+    QCOMPARE(game.EndeButton->isVisible(), zeigeEnde);
+
+    // Deliver the press as a real click would: to the widget at that spot.
+    const QPoint centre = game.EndeButton->geometry().center();
+    QWidget *target = game.Bild->childAt(centre);
+    QCOMPARE(target == game.EndeButton, zeigeEnde);
+    if (!target)
+        target = game.Bild;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(game.Bild, centre));
+    QCOMPARE(env.quit.requests, zeigeEnde ? 1 : 0);
+    QCOMPARE(game.presses.size(), zeigeEnde ? 0 : 1);
+}
+
+void GameWindowTest::quitButtonKeepsItsCorner()
+{
+    TestEnvironment env;
+    PrefZeigeEnde = true;
+    ProbeGame game;
+    game.openGame();
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        QTest::qWait(1);
+        const QRect button = game.EndeButton->geometry();
+        QCOMPARE(button.size(), QSize(56, 51));
+        QCOMPARE(game.Bild->width() - button.right() - 1, 15);
+        QCOMPARE(game.Bild->height() - button.bottom() - 1, 13);
+        game._AblageFullscreen_Action();
+    }
+}
+
+// Should hand a canvas's events to the window with the canvas's index, and
+// pass a press the canvas does not take on to the window.
+void GameWindowTest::canvasesForwardWithTheirIndex()
+{
+    TestEnvironment env;
+    BoardProbe board;
+    board.openGame();
+    QTest::mouseClick(board.canvas, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(board.canvasPresses, QList<int> { 7 });
+    QCOMPARE(board.windowPresses, 1);
+    board.consume = true;
+    QTest::mouseClick(board.canvas, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(board.windowPresses, 1);
+
+    board.canvas->grab();
+    QVERIFY(board.painted.contains(7));
+    QCOMPARE(board.canvas->focusPolicy(), Qt::NoFocus);
+}
+
+void GameWindowTest::autoPlayRepeatsAtMostTenTimes()
+{
+    TestEnvironment env;
+    PrefAutoPlay = true;
+    ProbeGame game;
+    game.openGame();
+    QCOMPARE(game.steps, 1);
+    QVERIFY(game.AutoPlay.isActive());
+    QVERIFY(!game.AutoPlay.isSingleShot());
+    QCOMPARE(game.AutoPlay.interval(), 10000);
+
+    for (int tick = 0; tick < 12; ++tick)
+        game.AutoPlay_Action();
+    QCOMPARE(game.steps, 11);
+    QCOMPARE(game.AutoPlayAnzahl, 10);
+    QVERIFY(game.AutoPlay.isActive()); // keeps ticking without effect
+
+    game.AutoPlayAnzahl = 0;
+    PrefAutoPlay = false; // read at each tick
+    game.AutoPlay_Action();
+    QCOMPARE(game.steps, 11);
+}
+
+void GameWindowTest::closingStopsTheTimer()
+{
+    TestEnvironment env;
+    ProbeGame game;
+    game.openGame();
+    QVERIFY(game.AutoPlay.isActive());
+    game.closeGame();
+    QVERIFY(!game.AutoPlay.isActive());
+    QVERIFY(!game.isVisible());
+}
+
+void GameWindowTest::closeRequestsAreIgnored()
+{
+    TestEnvironment env;
+    setColours();
+    ProbeGame game;
+    game.openGame();
+    QVERIFY(!game.close());
+    QVERIFY(game.isVisible());
+    QVERIFY(game.AutoPlay.isActive());
+}
+
+QTEST_MAIN(GameWindowTest)
+#include "tst_gamewindow.moc"
