@@ -284,6 +284,14 @@ Result<Appended> appendImage(ByteView launcher, ByteView image)
     const size_t checksumAt = layout.value().checksumAt;
     if (getU32(result.file, checksumAt) != 0)
         setU32(result.file, checksumAt, peChecksum(result.file, checksumAt));
+    // PICKLE's bytes could share room with the headers or the resource tree
+    // that lead to them; then the patch would have broken the way back.
+    const auto patched = findPickle(result.file);
+    if (!patched || patched.value().fileOffset != old.fileOffset
+        || patched.value().imageOffset != result.offset
+        || patched.value().imageLength != result.length)
+        return fail<Appended>("the PICKLE resource overlaps the headers or the resource "
+                              "directory; patching it would break the executable");
     return result;
 }
 

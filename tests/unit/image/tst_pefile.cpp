@@ -56,6 +56,7 @@ private Q_SLOTS:
     void appendAgainReplaces();
     void appendKeepsForeignTail();
     void appendRefusesInvalidImage();
+    void appendRefusesOverlappingPickle();
     void realLaunchers_data();
     void realLaunchers();
 };
@@ -197,6 +198,20 @@ void PeFileTest::appendRefusesInvalidImage()
     QCOMPARE(QString::fromStdString(appended.error()),
         QStringLiteral("the image is not valid: fixup record 3 at byte 0x6d: unknown record "
                        "type 6"));
+}
+
+// PICKLE's data placed over the resource tree's own entry counts: patching
+// it would cut the way to it, so nothing is written.
+void PeFileTest::appendRefusesOverlappingPickle()
+{
+    Bytes launcher = craftedPe();
+    setU32(launcher, TreeAt + 0x48, 0x1008);
+    QVERIFY(findPickle(launcher));
+    const auto appended = appendImage(launcher, toBytes(SampleBytes));
+    QVERIFY(!appended);
+    QVERIFY2(QString::fromStdString(appended.error())
+                 .contains(u"overlaps the headers or the resource directory"),
+        appended.error().c_str());
 }
 
 void PeFileTest::realLaunchers_data()
