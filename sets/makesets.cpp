@@ -13,10 +13,11 @@
 
 namespace {
 
-// Cheerful sounds that the games may play at random; their names match no
-// picture, so no picture claims them.
-const QStringList Praise = { QStringLiteral("Great"), QStringLiteral("Well done"),
-    QStringLiteral("Hooray"), QStringLiteral("Super") };
+// Cheerful sounds for the games' praise, which is a random sound of the set;
+// their names match no picture, so no picture claims them.
+const QStringList Praise
+    = { QStringLiteral("Great"), QStringLiteral("Well done"), QStringLiteral("Hooray"),
+          QStringLiteral("Super"), QStringLiteral("Bravo"), QStringLiteral("Yippee") };
 
 void complain(const QString &text)
 {
