@@ -25,21 +25,42 @@ app::~app()
 {
     for (QPointer<GameWindow> &window : m_windows)
         delete window.data();
+    // The engine is ours; the shared variable must not outlive it.
+    if (HilfeEngine && HilfeEngine->parent() == this) {
+        delete HilfeEngine;
+        HilfeEngine = nullptr;
+    }
     if (s_instance == this)
         s_instance = nullptr;
 }
 
-app *app::instance() { return s_instance; }
+app *app::instance()
+{
+    return s_instance;
+}
 
-void app::Event_Open() { Initialise(); }
+void app::Event_Open()
+{
+    Initialise();
+}
 
-void app::Event_Close() { SchreibePref(); }
+void app::Event_Close()
+{
+    SchreibePref();
+    LoescheHilfeDateien();
+}
 
 void app::Initialise()
 {
     HelpAvailable = GetHelpAvailable();
-    if (HelpAvailable && !HilfeEngine)
-        HilfeEngine = new UniHelpEngine(this);
+    if (HelpAvailable && !HilfeEngine) {
+        const QString archive
+            = QDir(Seams::folders().appFolder()).filePath(Resourcen::ResHelpDatei());
+        HilfeEngine = new UniHelpEngine(archive, Resourcen::ResHelpTitel(), this);
+        connect(HilfeEngine, &UniHelpEngine::externalLinkActivated, this,
+            [](const QUrl &url) { Seams::urls().openUrl(url); });
+    }
+    Event_EnableMenuItems();
     LesePref();
     HintergrundFarbe1 = QColor(250, 169, 147);
     HintergrundFarbe2 = QColor(193, 228, 235);

@@ -27,6 +27,18 @@ public:
 
     void Event_Open();
     void Event_Close();
+    // Brings the enabled state of every menu bar's items up to date.
+    void Event_EnableMenuItems();
+
+    // Menu handlers, bound to the items by name (`_` + item + `_Action`).
+    // Each reports the command as not handled.
+    Q_INVOKABLE bool _AppleAbout_Action();
+    Q_INVOKABLE bool _AblageVoreinstellungen_Action();
+    Q_INVOKABLE bool _AblageSpielwechseln_Action();
+    Q_INVOKABLE bool _QuendalWeb_Action();
+    Q_INVOKABLE bool _QuendalMail_Action();
+    Q_INVOKABLE bool _TirollaWeb_Action();
+    Q_INVOKABLE bool _TirollaHelp_Action();
 
     void SchreibePref();
     void StarteSpiel();
@@ -42,6 +54,10 @@ public:
     // False when the set folder is missing and the program is quitting.
     bool ErstellDateiListe();
     bool GetHelpAvailable() const;
+    // Opens the help viewer on the start page.
+    void HilfeStarten();
+    // Removes the help engine's temporary folder.
+    void LoescheHilfeDateien();
 
     // The window open for the current game kind, or nullptr.
     GameWindow *currentGameWindow() const;

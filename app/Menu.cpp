@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Menu.h"
+#include "app/App.h"
 #include "app/Resourcen.h"
+#include "app/Seams.h"
 
 #include <QMenu>
+#include <QMetaMethod>
 
 Menu::Menu(QWidget *parent)
     : QMenuBar(parent)
@@ -10,15 +13,29 @@ Menu::Menu(QWidget *parent)
     Untitled0();
     Untitled1();
     Untitled2();
+    bindHandlers();
+    const app *application = app::instance();
+    enableItems(application && application->HelpAvailable);
+}
+
+QMenu *Menu::addTopMenu(const QString &name, const QString &text)
+{
+    QMenu *menu = addMenu(text);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    menu->menuAction()->setProperty("autoEnable", false);
+    connect(menu, &QMenu::aboutToShow, this, &Menu::updateEnabled);
+    return menu;
 }
 
 QAction *Menu::addItem(QMenu *menu, const QString &name, const QString &text, bool autoEnable,
-                       const QKeySequence &shortcut)
+    const QList<QKeySequence> &shortcuts, QAction::MenuRole role)
 {
     QAction *action = menu->addAction(text);
     action->setObjectName(name);
     action->setProperty("autoEnable", autoEnable);
-    action->setShortcut(shortcut);
+    action->setShortcuts(shortcuts);
+    action->setMenuRole(role);
     return action;
 }
 
@@ -31,51 +48,78 @@ void Menu::addSeparator(QMenu *menu, const QString &name)
 
 void Menu::Untitled0()
 {
-    QMenu *file = addMenu(Resourcen::MenuAblage());
-    file->setObjectName(QStringLiteral("UntitledMenu2"));
-    file->menuAction()->setObjectName(QStringLiteral("UntitledMenu2"));
-    file->menuAction()->setProperty("autoEnable", false);
-
+    QMenu *file = addTopMenu(QStringLiteral("UntitledMenu2"), Resourcen::MenuAblage());
     addItem(file, QStringLiteral("AblageSpielwechseln"), Resourcen::MenuAblageSpielwechseln(), true,
-            QKeySequence(QStringLiteral("Ctrl+O")));
+        { QKeySequence(QStringLiteral("Ctrl+O")) });
     addSeparator(file, QStringLiteral("UntitledMenu5"));
     addItem(file, QStringLiteral("AblageFullscreen"), Resourcen::MenuAblageFullscreen(), true,
-            QKeySequence(QStringLiteral("Ctrl+F")));
+        { QKeySequence(QStringLiteral("Ctrl+F")) });
     addSeparator(file, QStringLiteral("UntitledMenu4"));
-    addItem(file, QStringLiteral("AblageVoreinstellungen"), Resourcen::MenuAblageVoreinstellungen(), true)
-        ->setMenuRole(QAction::PreferencesRole);
+    addItem(file, QStringLiteral("AblageVoreinstellungen"), Resourcen::MenuAblageVoreinstellungen(),
+        true, {}, QAction::PreferencesRole);
     addSeparator(file, QStringLiteral("UntitledMenu3"));
+    // A language may leave the letter empty: then there is no shortcut.
     const QString quitKey = Resourcen::MenueAblageBeendenShort();
-    addItem(file, QStringLiteral("AblageBeenden"), Resourcen::MenueAblageBeenden(), true,
-            quitKey.isEmpty() ? QKeySequence() : QKeySequence(QStringLiteral("Ctrl+") + quitKey))
-        ->setMenuRole(QAction::QuitRole);
+    QList<QKeySequence> quitShortcut;
+    if (!quitKey.isEmpty())
+        quitShortcut.append(QKeySequence(QStringLiteral("Ctrl+") + quitKey));
+    QAction *quit = addItem(file, QStringLiteral("AblageBeenden"), Resourcen::MenueAblageBeenden(),
+        true, quitShortcut, QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, [] { Seams::quit().requestQuit(); });
 }
 
 void Menu::Untitled1()
 {
-    QMenu *help = addMenu(Resourcen::MenuHelp());
-    help->setObjectName(QStringLiteral("Help"));
-    help->menuAction()->setObjectName(QStringLiteral("Help"));
-    help->menuAction()->setProperty("autoEnable", false);
-
+    QMenu *help = addTopMenu(QStringLiteral("Help"), Resourcen::MenuHelp());
     // F1 beside Ctrl+?, which many keyboard layouts cannot type.
-    addItem(help, QStringLiteral("TirollaHelp"), Resourcen::HilfeMenue(), true)
-        ->setShortcuts({ QKeySequence(QStringLiteral("Ctrl+?")), QKeySequence(QKeySequence::HelpContents) });
+    addItem(help, QStringLiteral("TirollaHelp"), Resourcen::HilfeMenue(), true,
+        { QKeySequence(QStringLiteral("Ctrl+?")), QKeySequence(Qt::Key_F1) });
     addSeparator(help, QStringLiteral("UntitledMenu1"));
     addItem(help, QStringLiteral("QuendalWeb"), Resourcen::MenuHelpQuendalWeb(), true);
     addItem(help, QStringLiteral("QuendalMail"), Resourcen::MenuHelpQuendalMail(), true);
     addSeparator(help, QStringLiteral("UntitledMenu0"));
     addItem(help, QStringLiteral("TirollaWeb"), Resourcen::MenuHelpTirollaWeb(), true);
-    addItem(help, QStringLiteral("AppleAbout"), Resourcen::MenuAppleAbout(), true)
-        ->setMenuRole(QAction::AboutRole);
+    addItem(help, QStringLiteral("AppleAbout"), Resourcen::MenuAppleAbout(), true, {},
+        QAction::AboutRole);
 }
 
 void Menu::Untitled2()
 {
-    QMenu *empty = addMenu(QString());
-    empty->setObjectName(QStringLiteral("UntitledMenu7"));
-    empty->menuAction()->setObjectName(QStringLiteral("UntitledMenu7"));
-    empty->menuAction()->setProperty("autoEnable", false);
+    addTopMenu(QStringLiteral("UntitledMenu7"), QString());
+}
+
+void Menu::bindHandlers()
+{
+    app *target = app::instance();
+    if (!target)
+        return;
+    const QMetaObject *meta = target->metaObject();
+    for (QAction *action : commandItems()) {
+        const QByteArray signature = '_' + action->objectName().toLatin1() + "_Action()";
+        const int index = meta->indexOfMethod(signature.constData());
+        if (index < 0)
+            continue; // not the application's: the quit item, the full-screen item
+        const QMetaMethod handler = meta->method(index);
+        connect(action, &QAction::triggered, target, [target, handler] { handler.invoke(target); });
+    }
+}
+
+void Menu::updateEnabled()
+{
+    if (app *application = app::instance())
+        application->Event_EnableMenuItems();
+    else
+        enableItems(false);
+}
+
+void Menu::enableItems(bool helpAvailable)
+{
+    for (QAction *action : commandItems()) {
+        if (action->property("autoEnable").toBool())
+            action->setEnabled(true);
+    }
+    if (QAction *help = item(QStringLiteral("TirollaHelp")))
+        help->setEnabled(helpAvailable);
 }
 
 QAction *Menu::item(const QString &name) const

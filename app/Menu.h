@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAction>
 #include <QMenuBar>
 
 class QMenu;
 
 // The program's menu bar: a file menu, a help menu and an empty third entry.
-// Every window that shows it builds its own; items are found by name.
+// Every window that shows it builds its own; items are found by name. The
+// application's handlers are bound by name when the bar is built; the quit
+// item asks the platform to quit.
 class Menu : public QMenuBar
 {
     Q_OBJECT
@@ -19,12 +22,18 @@ public:
     // Every item that runs a command, separators and top-level entries left out.
     QList<QAction *> commandItems() const;
 
+    // Enables every auto-enabled item, then the help item only when there is help.
+    void enableItems(bool helpAvailable);
+
     void Untitled0();
     void Untitled1();
     void Untitled2();
 
 private:
+    QMenu *addTopMenu(const QString &name, const QString &text);
     QAction *addItem(QMenu *menu, const QString &name, const QString &text, bool autoEnable,
-                     const QKeySequence &shortcut = {});
+        const QList<QKeySequence> &shortcuts = {}, QAction::MenuRole role = QAction::NoRole);
     void addSeparator(QMenu *menu, const QString &name);
+    void bindHandlers();
+    void updateEnabled();
 };

@@ -2,12 +2,42 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
-// The help component's engine: unpacks the help archive and shows its pages.
+class HelpViewer;
+class QUrl;
+
+// The help component's engine: unpacks the help archive into a fresh
+// temporary folder of its own and shows its pages in one viewer window.
 class UniHelpEngine : public QObject
 {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    // Unpacks `archive` at once; `title` names the viewer window. A missing,
+    // damaged or hostile archive leaves HelpFolder() empty.
+    UniHelpEngine(const QString &archive, const QString &title, QObject *parent = nullptr);
+    ~UniHelpEngine() override;
+
+    // The folder with the unpacked pages; empty ("nil") when unpacking failed.
+    QString HelpFolder() const { return m_folder; }
+    // Why HelpFolder() is empty.
+    QString errorString() const { return m_error; }
+    QString title() const { return m_title; }
+
+    // Opens the viewer on `page` (a file of HelpFolder()), or raises it.
+    void Run(const QString &page);
+    // The viewer window, once Run has made it.
+    HelpViewer *viewer() const;
+
+Q_SIGNALS:
+    // A link to the web or a mail address in a help page.
+    void externalLinkActivated(const QUrl &url);
+
+private:
+    QString m_folder;
+    QString m_error;
+    QString m_title;
+    QPointer<HelpViewer> m_viewer;
 };

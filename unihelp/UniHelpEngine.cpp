@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "unihelp/UniHelpEngine.h"
+#include "unihelp/HelpArchive.h"
+#include "unihelp/HelpViewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+UniHelpEngine::UniHelpEngine(const QString &archive, const QString &title, QObject *parent)
+    : QObject(parent)
+    , m_title(title)
+{
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = file.errorString();
+        return;
+    }
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("tirolla-help-XXXXXX")));
+    if (!folder.isValid()) {
+        m_error = folder.errorString();
+        return;
+    }
+    const HelpArchive::Result result = HelpArchive::unpack(file, folder.path());
+    if (!result.ok) {
+        m_error = result.error;
+        return; // the folder goes with `folder`
+    }
+    // From here on the program owns the folder and removes it at quit.
+    folder.setAutoRemove(false);
+    m_folder = folder.path();
+}
+
+UniHelpEngine::~UniHelpEngine()
+{
+    delete m_viewer.data();
+    // Left over only when the quit sequence did not run.
+    if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
+        QDir(m_folder).removeRecursively();
+}
+
+HelpViewer *UniHelpEngine::viewer() const
+{
+    return m_viewer.data();
+}
+
+void UniHelpEngine::Run(const QString &page)
+{
+    if (!m_viewer) {
+        m_viewer = new HelpViewer(m_folder);
+        m_viewer->setWindowTitle(m_title);
+        connect(m_viewer, &HelpViewer::externalLinkActivated, this,
+            &UniHelpEngine::externalLinkActivated);
+    }
+    if (m_folder.isEmpty())
+        m_viewer->showMessage(tr("The help could not be opened: %1").arg(m_error));
+    else
+        m_viewer->start(page);
+    m_viewer->setWindowState(m_viewer->windowState() & ~Qt::WindowMinimized);
+    m_viewer->show();
+    m_viewer->raise();
+    m_viewer->activateWindow();
+}
