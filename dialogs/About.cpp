@@ -37,22 +37,6 @@ QString makerMailAddress()
 }
 
 namespace {
-QImage loadTransparent(const QString &name)
-{
-    QImage picture(QStringLiteral(":/images/") + name);
-    if (picture.isNull())
-        return picture;
-    picture = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if ((line[x] & 0x00FFFFFF) == 0x00FFFFFF)
-                line[x] = 0;
-        }
-    }
-    return picture;
-}
-
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -63,13 +47,28 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 }
 } // namespace
 
+QImage withWhiteTransparent(const QImage &picture)
+{
+    QImage result = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            if ((line[x] & 0x00FFFFFF) == 0x00FFFFFF)
+                line[x] = 0;
+        }
+    }
+    return result;
+}
+
 const QImage *keptPicture(const QString &name)
 {
     // A node-based map: the pictures handed out never move.
     static std::map<QString, QImage> kept;
     auto found = kept.find(name);
-    if (found == kept.end())
-        found = kept.emplace(name, loadTransparent(name)).first;
+    if (found == kept.end()) {
+        const QImage loaded(QStringLiteral(":/images/") + name);
+        found = kept.emplace(name, loaded.isNull() ? loaded : withWhiteTransparent(loaded)).first;
+    }
     return found->second.isNull() ? nullptr : &found->second;
 }
 

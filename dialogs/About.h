@@ -16,6 +16,9 @@ QString withVersion(const QString &label, const QString &version);
 // The maker's mail address, a setting of the build.
 QString makerMailAddress();
 
+// The picture with its pure white pixels made fully transparent.
+QImage withWhiteTransparent(const QImage &picture);
+
 // A built-in picture (":/images/<name>"), loaded on first use with its white
 // pixels made transparent and kept for the rest of the run; nullptr when it
 // cannot be loaded.

@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <numeric>
@@ -12,18 +14,9 @@
 namespace DesignLayout {
 
 namespace {
-// The most room kept between a grown control and one it pushes away; a
-// smaller design gap stays as small.
-constexpr int MaxGap = 4;
-
 bool overlap(int start1, int length1, int start2, int length2)
 {
     return start1 < start2 + length2 && start2 < start1 + length1;
-}
-
-int keptGap(int designGap)
-{
-    return std::clamp(designGap, 0, MaxGap);
 }
 
 std::vector<size_t> orderBy(const std::vector<Item> &items, int (QRect::*edge)() const)
@@ -46,7 +39,7 @@ void pushRight(const std::vector<Item> &items, std::vector<QRect> &fitted)
             if (a == b || designGap < 0
                 || !overlap(other.y(), other.height(), design.y(), design.height()))
                 continue;
-            left = std::max(left, fitted[a].x() + fitted[a].width() + keptGap(designGap));
+            left = std::max(left, fitted[a].x() + fitted[a].width() + designGap);
         }
         fitted[b].moveLeft(left);
     }
@@ -68,7 +61,7 @@ void pushDown(const std::vector<Item> &items, std::vector<QRect> &fitted)
                 if (a == b || designGap < 0
                     || !overlap(fitted[a].x(), fitted[a].width(), fitted[b].x(), fitted[b].width()))
                     continue;
-                top = std::max(top, fitted[a].y() + fitted[a].height() + keptGap(designGap));
+                top = std::max(top, fitted[a].y() + fitted[a].height() + designGap);
             }
             ++end;
         }
@@ -81,6 +74,14 @@ void pushDown(const std::vector<Item> &items, std::vector<QRect> &fitted)
 
 QSize textNeed(QWidget *widget, const QRect &design)
 {
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        // The caption inside the frame with a little room to the sides; the
+        // style's wish for wide buttons is not a need of the text.
+        const int frame
+            = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        return QSize(text.width() + 2 * (frame + 4), text.height() + 2 * frame);
+    }
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         if (label->wordWrap())
             return QSize(design.width(), label->heightForWidth(design.width()));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Places controls at their design rectangles, but never smaller than their
-// text needs: a grown control pushes the ones beside and below it away only
-// as far as needed, so the arrangement survives longer translations and
-// larger desktop fonts.
+// text needs: a grown control pushes the ones beside and below it away by
+// its growth, keeping the designed gaps, so the arrangement survives longer
+// translations and larger desktop fonts.
 #pragma once
 
 #include <QRect>

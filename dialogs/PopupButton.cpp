@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QStyle>
-#include <QStyleOptionButton>
 
 PopupButton::PopupButton(QWidget *parent)
     : QPushButton(parent)
@@ -30,18 +29,6 @@ void PopupButton::setCaption(const QString &caption)
 {
     m_caption = caption;
     showCaption();
-}
-
-QSize PopupButton::sizeHint() const
-{
-    // The height of a button with one line of text; the width is the
-    // design's, however long the set names are.
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text = QStringLiteral("Xg");
-    const QSize text(fontMetrics().horizontalAdvance(option.text), fontMetrics().height());
-    const QSize hint = style()->sizeFromContents(QStyle::CT_PushButton, &option, text, this);
-    return QSize(0, hint.height());
 }
 
 void PopupButton::resizeEvent(QResizeEvent *event)

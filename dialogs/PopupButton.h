@@ -30,8 +30,6 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
-    QSize sizeHint() const override;
-
 Q_SIGNALS:
     // An entry was chosen from the menu; listIndex() names it.
     void action();

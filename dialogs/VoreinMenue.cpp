@@ -143,7 +143,6 @@ void VoreinMenue::placeControls()
                 { tab.Dateien, at(11, 156, 398, 121) } },
             set);
         extent = QPoint(std::max(extent.x(), setExtent.x()), std::max(extent.y(), setExtent.y()));
-        tab.Dateien->header()->resizeSection(0, tab.Dateien->width() * 7 / 10);
     }
     // The buttons stay in one place whichever tab is shown.
     int buttonTop = 0;
@@ -157,6 +156,14 @@ void VoreinMenue::placeControls()
     const QSize size
         = DesignLayout::grownSize(DesignSize + QSize(0, down), QPoint(409, 316 + down), extent);
     setFixedSize(size);
+    // The name and the file list keep reaching to the right margin.
+    const int right = size.width() - (DesignSize.width() - 409);
+    for (int set = 1; set <= SetCount; ++set) {
+        const SetTab &tab = m_sets.at(set);
+        tab.Name->resize(right - tab.Name->x(), tab.Name->height());
+        tab.Dateien->resize(right - tab.Dateien->x(), tab.Dateien->height());
+        tab.Dateien->header()->resizeSection(0, tab.Dateien->width() * 7 / 10);
+    }
     // The panel reaches below the window's bottom edge, hiding its lower frame.
     VoreinTab->setGeometry(0, 0, size.width(), size.height() + 8);
 }

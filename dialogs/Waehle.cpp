@@ -119,7 +119,7 @@ void Waehle::placeControls()
         = DesignLayout::grownSize(QSize(237, 154), QPoint(231, 142), DesignLayout::place(radios));
 
     // The pop-up reaches to the group's right edge, as designed.
-    const QSize popup(13 + group.width() - 29, Spielset->sizeHint().height());
+    const QSize popup(13 + group.width() - 29, DesignLayout::textNeed(Spielset, QRect()).height());
     const QPoint extent = DesignLayout::place({
         { SpielartGroup, QRect(13, 13, 237, 154), group },
         { SpielsetGroup, QRect(13, 178, 60, 16) },
