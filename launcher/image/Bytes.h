@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ inline bool fits(uint64_t at, uint64_t length, uint64_t size)
     return at <= size && length <= size - at;
 }
 
-std::string hex(uint64_t value);
+inline std::string hex(uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
 
 } // namespace appimage

@@ -2,7 +2,6 @@
 #include "ImageReader.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace appimage {
 

@@ -2,17 +2,9 @@
 #include "ImageWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 namespace appimage {
-
-std::string hex(uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-    return text;
-}
 
 bool isCallRecord(RecordType type)
 {

@@ -41,7 +41,8 @@ int usage()
            "  write DESCRIPTION.json IMAGE    write an image from a JSON description\n"
            "  append LAUNCHER IMAGE [OUTPUT]  append IMAGE to LAUNCHER and point its PICKLE\n"
            "                                  resource at it; without OUTPUT the launcher\n"
-           "                                  itself is changed\n";
+           "                                  itself is changed\n"
+           "Exit status: 0 on success, 1 when a file is missing or not valid, 2 on wrong usage.\n";
     return UsageError;
 }
 
@@ -84,8 +85,12 @@ Located locate(const QByteArray &file)
     if (!looksLikePe(view(file)))
         return { readImage(view(file)), std::nullopt };
     const auto pickle = findPickle(view(file));
-    if (!pickle)
+    if (!pickle) {
+        // An image whose code size happens to begin with "MZ" is still an image.
+        if (auto image = readImage(view(file)))
+            return { std::move(image), std::nullopt };
         return { Result<CheckedImage>::failure(pickle.error()), std::nullopt };
+    }
     const auto bytes = pickledImage(view(file), pickle.value());
     if (!bytes)
         return { Result<CheckedImage>::failure(bytes.error()), pickle.value() };

@@ -82,6 +82,10 @@ void ImageToolTest::initTestCase()
     writeFile(path(QStringLiteral("label.json")), R"({ "name": "T", "code": "00000000", "entry": 0,
         "fixups": [ { "type": 7, "at": 0, "value": "nowhere" } ] })");
     writeFile(path(QStringLiteral("cycle.json")), CycleDescription);
+    Image mz; // its code size 0x5a4d reads "MZ", as a Windows executable begins
+    mz.code.assign(0x5a4d, 0xc3);
+    mz.trailer.name = "Tirolla";
+    writeFile(path(QStringLiteral("mz.img")), toQt(writeImage(mz).value()));
     const auto appended = appendImage(craftedPe(), toBytes(SampleBytes));
     QVERIFY(appended);
     writeFile(path(QStringLiteral("full.exe")), toQt(appended.value().file));
@@ -105,6 +109,8 @@ void ImageToolTest::exitCodes_data()
         "faulty.img: fixup record 3 at byte 0x6d: unknown record type 6");
     row("check cut", { "check", "cut.img" }, 1, {},
         "cut.img: cut short in the fixup list at byte 0x55: needs 66 bytes, 15 left");
+    row("check image that begins with MZ", { "check", "mz.img" }, 0,
+        "mz.img: valid application image", {});
     row("check missing file", { "check", "missing.img" }, 1, {}, "missing.img: cannot open");
     row("check launcher with image", { "check", "full.exe" }, 0,
         "full.exe: valid application image", {});
