@@ -5,7 +5,6 @@
 //   icon <in.svg> <out.ico>        the program icon, drawn from our SVG
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -210,8 +209,7 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    // Drawing shapes into a QImage needs no application object or display.
     const QByteArray command = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (command == "baked" && argc == 5) {
         const QByteArray encoding(argv[2]);

@@ -1,0 +1,35 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Starts or stops the wine that the Windows launcher tests use:
+#   wine-fixture.sh start <wine64> <desktop keeper.exe>
+#   wine-fixture.sh stop <wineserver>
+# The prefix (WINEPREFIX, in the build folder) is made once. Wine's background
+# services inherit the output of whatever starts them, so everything goes to a
+# log file and never to CTest's pipes.
+set -euo pipefail
+: "${WINEPREFIX:?}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+log="$WINEPREFIX.log"
+
+case "$1" in
+start)
+  wine=$2 keeper=$3
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Making the wine prefix $WINEPREFIX (once)"
+    timeout 300 "$wine" wineboot -i >>"$log" 2>&1 </dev/null
+  fi
+  # The relay trace shows the message boxes only.
+  timeout 120 "$wine" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
+    /d user32.MessageBoxA /f >>"$log" 2>&1 </dev/null
+  # Holds wine's desktop, so a message box does not wait for it to start.
+  setsid "$wine" "$keeper" >>"$log" 2>&1 </dev/null &
+  ;;
+stop)
+  "$2" -k >>"$log" 2>&1 </dev/null || true
+  ;;
+*)
+  echo "usage: $0 start <wine64> <keeper.exe> | stop <wineserver>" >&2
+  exit 2
+  ;;
+esac
