@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/About.h"
+#include "app/App.h"
+#include "app/BuildSettings.h"
 #include "app/Resourcen.h"
 #include "dialogs/DesignLayout.h"
 
@@ -29,11 +31,7 @@ QString withVersion(const QString &label, const QString &version)
 
 QString makerMailAddress()
 {
-#ifdef TIROLLA_MAKER_MAIL
-    return QString::fromUtf8(TIROLLA_MAKER_MAIL);
-#else
-    return QStringLiteral("mail@example.org");
-#endif
+    return QString::fromUtf8(BuildSettings::MakerMail);
 }
 
 namespace {
@@ -140,6 +138,8 @@ void About::Version_Open()
 void About::OK_Action()
 {
     hide();
+    if (app *application = app::instance())
+        application->Event_EnableMenuItems();
     accept();
 }
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
+#include "app/App.h"
+#include "app/Menu.h"
 #include "app/Translations.h"
 #include "dialogs/About.h"
 #include "dialogs/Dialogs.h"
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void missingPictureGivesNothing();
     void okAndEscapeClose_data();
     void okAndEscapeClose();
+    void okBringsTheMenuItemsUpToDate();
     void menuCommandRunsTheWindowModally();
 };
 
@@ -192,6 +195,19 @@ void AboutTest::okAndEscapeClose()
         about.findChild<QPushButton *>(QStringLiteral("OK"))->click();
     QVERIFY(!about.isVisible());
     QCOMPARE(about.result(), int(QDialog::Accepted));
+}
+
+void AboutTest::okBringsTheMenuItemsUpToDate()
+{
+    TestEnvironment env;
+    app application;
+    application.HelpAvailable = true;
+    QWidget window;
+    auto *menu = new Menu(&window);
+    menu->item(QStringLiteral("TirollaHelp"))->setEnabled(false);
+    About about;
+    about.OK_Action();
+    QVERIFY(menu->item(QStringLiteral("TirollaHelp"))->isEnabled());
 }
 
 void AboutTest::menuCommandRunsTheWindowModally()
