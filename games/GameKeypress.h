@@ -1,12 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "games/GameWindow.h"
+#include "games/PictureGame.h"
 
-class GameKeypress : public GameWindow
+// Picture by keypress: a key shows the first picture of the set whose name
+// begins with that character, in either case; a mouse press and the
+// automatic repetition show the last key's picture again.
+class GameKeypress : public AutoPlayGame
 {
     Q_OBJECT
 
 public:
-    using GameWindow::GameWindow;
+    explicit GameKeypress(QWidget *parent = nullptr);
+
+    void Event_Open() override;
+    bool Event_KeyDown(const QString &key) override;
+    bool Event_MouseDown(int x, int y) override;
+    void ZeigeBildTon() override;
+    // The path of the picture for AktTaste, or empty.
+    QString GetTastenBild() const;
+
+    QString AktTaste;
 };

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "games/GameWindow.h"
+#include "games/PictureGame.h"
 
-class GameRandom : public GameWindow
+// Pictures by random: any key or mouse press shows a random picture of the
+// set on a random colour with its sound, and starts a new series of
+// automatic pictures.
+class GameRandom : public AutoPlayGame
 {
     Q_OBJECT
 
 public:
-    using GameWindow::GameWindow;
+    explicit GameRandom(QWidget *parent = nullptr);
+
+    void Event_Open() override;
+    bool Event_KeyDown(const QString &key) override;
+    bool Event_MouseDown(int x, int y) override;
+    void ZeigeBildTon() override;
 };

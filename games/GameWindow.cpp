@@ -47,6 +47,8 @@ GameWindow::GameWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The screen sets the size; children do not.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setMenuBar(m_menu);
     layout->addWidget(m_area);
 

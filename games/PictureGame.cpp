@@ -117,6 +117,8 @@ void PictureGame::RefreshBild()
 AutoPlayGame::AutoPlayGame(int quitRight, int quitBottom, QWidget *parent)
     : PictureGame(quitRight, quitBottom, parent)
 {
+    // Precise: a tick comes a full period after the latest display step.
+    AutoPlay.setTimerType(Qt::PreciseTimer);
     AutoPlay.setInterval(AutoPlayPeriod);
     AutoPlay.setSingleShot(false);
     connect(&AutoPlay, &QTimer::timeout, this, &AutoPlayGame::AutoPlay_Action);

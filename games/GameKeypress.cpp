@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "games/GameKeypress.h"
+#include "app/Shared.h"
+#include "games/GameRoutines.h"
+
+GameKeypress::GameKeypress(QWidget *parent)
+    : AutoPlayGame(13, 13, parent)
+{ }
+
+void GameKeypress::Event_Open()
+{
+    ZeigeEndeNachPref();
+    AutoPlayAnzahl = 0;
+    ZeigeMenuNachVollbild();
+    AktTaste = QStringLiteral("A");
+    ZeigeBildTon();
+}
+
+bool GameKeypress::Event_KeyDown(const QString &key)
+{
+    AktTaste = key;
+    ZeigeBildTon();
+    return false;
+}
+
+bool GameKeypress::Event_MouseDown(int, int)
+{
+    ZeigeBildTon();
+    return false;
+}
+
+QString GameKeypress::GetTastenBild() const
+{
+    const char32_t key = FirstUpper(AktTaste);
+    for (int i = 0; i < AnzahlBild; ++i) {
+        if (FirstUpper(BildName.at(i)) == key)
+            return BildPfad.at(i);
+    }
+    return {};
+}
+
+void GameKeypress::ZeigeBildTon()
+{
+    SetzeHintergrund();
+    QString path;
+    if (AnzahlBild > 0) {
+        path = GetTastenBild();
+        if (path.isEmpty())
+            AktPic = {};
+        else if (CanMakeFileObject(path))
+            AktPic = LadeBild(path);
+    }
+    if (PrefTonAusgabe)
+        PlayPicSound(path);
+    TimerOff(AutoPlay);
+    RefreshBild();
+    TimerRepeating(AutoPlay);
+}

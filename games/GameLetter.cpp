@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "games/GameLetter.h"
+#include "app/Shared.h"
+#include "games/GameRoutines.h"
+
+namespace {
+constexpr int MarkPeriod = 2000;
+constexpr double MarkFactor = 0.6;
+} // namespace
+
+GameLetter::GameLetter(QWidget *parent)
+    : PictureGame(14, 12, parent)
+{
+    ShowAnswer.setTimerType(Qt::PreciseTimer);
+    ShowAnswer.setInterval(MarkPeriod);
+    connect(&ShowAnswer, &QTimer::timeout, this, &GameLetter::ShowAnswer_Action);
+}
+
+void GameLetter::Event_Open()
+{
+    ZeigeEndeNachPref();
+    ZeigeMenuNachVollbild();
+    ZeigeBild();
+    RefreshBild();
+}
+
+void GameLetter::Event_Close()
+{
+    TimerOff(ShowAnswer);
+}
+
+bool GameLetter::Event_KeyDown(const QString &key)
+{
+    TesteTaste(key);
+    return false;
+}
+
+bool GameLetter::Event_MouseDown(int, int)
+{
+    ResetWrongPic();
+    return false;
+}
+
+void GameLetter::ZeigeBild()
+{
+    SetzeHintergrund();
+    QString path;
+    if (AnzahlBild > 0) {
+        const int idx = RandomIndex(AnzahlBild);
+        BildTaste = BildName.at(idx);
+        path = BildPfad.at(idx);
+        if (CanMakeFileObject(path))
+            AktPic = LadeBild(path);
+    }
+    if (PrefTonAusgabe)
+        PlayPicSound(path);
+    TimerOff(ShowAnswer);
+}
+
+void GameLetter::TesteTaste(const QString &key)
+{
+    if (!BildTaste.isEmpty() && FirstUpper(BildTaste) == FirstUpper(key)) {
+        ShowWrong = false;
+        ZeigeBild();
+        RefreshBild();
+        return;
+    }
+    ShowWrong = true;
+    TimerOff(ShowAnswer);
+    RefreshBild();
+    TimerOneShot(ShowAnswer);
+}
+
+void GameLetter::ResetWrongPic()
+{
+    if (!ShowWrong)
+        return;
+    TimerOff(ShowAnswer);
+    ShowWrong = false;
+    RefreshBild();
+}
+
+void GameLetter::ShowAnswer_Action()
+{
+    ResetWrongPic();
+}
+
+void GameLetter::Bild_Paint(int index, QPainter &g)
+{
+    PictureGame::Bild_Paint(index, g);
+    if (ShowWrong)
+        DrawPicFitted(g, Bild->width(), Bild->height(), BuiltInPic(QStringLiteral("BildWrong.png")),
+            MarkFactor);
+}
