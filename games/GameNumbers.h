@@ -2,11 +2,69 @@
 #pragma once
 
 #include "games/GameWindow.h"
+#include "games/NumbersQuestion.h"
 
+#include <QPushButton>
+#include <QTimer>
+
+#include <array>
+
+class GameNumbers;
+
+// A number button: a bevelled face with its digit in bold, centred. It acts
+// on the press itself and never takes the focus.
+class NumberButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    NumberButton(GameNumbers *window, int number, QWidget *parent);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    GameNumbers *m_window;
+    int m_number;
+};
+
+// The counting game: one picture of the set shown 1 to 9 times in a 5 × 3
+// grid; the child answers with the number buttons or the digit keys. Every
+// 10 s without the right answer one more wrong button goes.
 class GameNumbers : public GameWindow
 {
     Q_OBJECT
 
 public:
-    using GameWindow::GameWindow;
+    explicit GameNumbers(QWidget *parent = nullptr);
+
+    void Event_Open() override;
+    void Event_Close() override;
+    void Event_Paint(QPainter &g) override;
+    void Event_Resize() override;
+    bool Event_KeyDown(const QString &key) override;
+    bool Bild_KeyDown(int index, const QString &key) override;
+    void Bild_Paint(int index, QPainter &g) override;
+    bool RateZahl_MouseDown(int button, int x, int y);
+    bool _AblageFullscreen_Action() override;
+    void ShowAnswer_Action();
+
+    void Initialize();
+    void SetzeGroesse();
+    void SetzeAktWerte();
+    void SetzeBilder();
+    void RemoveWrong();
+
+    std::array<GameCanvas *, NumbersCells + 1> Bild {}; // [0] unused
+    std::array<NumberButton *, NumbersButtons + 1> RateZahl {}; // [0] unused
+    QTimer ShowAnswer;
+    qint32 AktZahl = 0;
+    qint32 AktBild = 0;
+    qint32 LetztBildGroesse = 0;
+
+private:
+    void nextQuestion();
+    bool isShown(const QWidget *control) const;
 };

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "games/GameMemory.h"
+#include "app/Resourcen.h"
+#include "app/Seams.h"
+#include "app/Shared.h"
+#include "games/GameRoutines.h"
+#include "games/Pictures.h"
+
+#include <QLayout>
+#include <QPainter>
+
+namespace {
+constexpr int ShowAnswerPeriod = 2000;
+constexpr int MinimumPictures = 6;
+constexpr int DesignColumns = 8;
+constexpr int DesignSide = 35;
+} // namespace
+
+GameMemory::GameMemory(QWidget *parent)
+    : GameWindow(parent)
+{
+    resize(978, 747);
+    for (int i = 0; i < MemoryCardSlots; ++i) {
+        Bild[i] = new GameCanvas(this, i, clientArea());
+        Bild[i]->setObjectName(QStringLiteral("Bild%1").arg(i));
+        Bild[i]->setGeometry(
+            8 + (i % DesignColumns) * 40, 8 + (i / DesignColumns) * 40, DesignSide, DesignSide);
+    }
+    // Precise: a coarse timer may fire up to 5 % early.
+    ShowAnswer.setTimerType(Qt::PreciseTimer);
+    ShowAnswer.setInterval(ShowAnswerPeriod);
+    ShowAnswer.setSingleShot(true);
+    connect(&ShowAnswer, &QTimer::timeout, this, &GameMemory::ShowAnswer_Action);
+}
+
+void GameMemory::Event_Open()
+{
+    Initialize();
+}
+
+void GameMemory::Event_Close()
+{
+    TimerOff(ShowAnswer);
+}
+
+void GameMemory::Event_Paint(QPainter &)
+{
+    SetzeGroesse();
+}
+
+void GameMemory::Event_Resize()
+{
+    SetzeGroesse();
+}
+
+void GameMemory::Bild_Paint(int index, QPainter &g)
+{
+    if (index < board.MemoryAnzahl)
+        ZeigeBild(index, g);
+}
+
+bool GameMemory::Bild_MouseDown(int index, int, int)
+{
+    TesteBild(index);
+    return false;
+}
+
+bool GameMemory::_AblageFullscreen_Action()
+{
+    GameWindow::_AblageFullscreen_Action();
+    // The client area takes the menu bar's space now, not at the next
+    // layout pass, so the cards are placed for the new size at once.
+    if (layout())
+        layout()->activate();
+    SetzeGroesse();
+    return false;
+}
+
+void GameMemory::ShowAnswer_Action()
+{
+    board.TurnBack();
+    repaintWindow();
+}
+
+void GameMemory::Initialize()
+{
+    ZeigeMenuNachVollbild();
+    TimerOff(ShowAnswer);
+    LetztBreite = 0;
+    if (!board.ChooseBoard(AktSpielart, AnzahlBild)) {
+        Seams::messages().showMessage(ZuWenigBilderText());
+        return;
+    }
+    if (board.MemoryAnzahl == MemoryCardSlots)
+        ShowNeeded();
+    else
+        HideUnneeded();
+    SetzeGroesse();
+    SetzeBilder();
+    SetzeHintergrund();
+}
+
+QString GameMemory::ZuWenigBilderText()
+{
+    const QString twoReturns(2, QChar(13));
+    return Resourcen::GameMemory01A() + QString::number(MinimumPictures)
+        + Resourcen::GameMemory01B() + twoReturns + Resourcen::GameMemory01C();
+}
+
+void GameMemory::SetzeGroesse()
+{
+    const QSize area = clientArea()->size();
+    const int s
+        = MemoryCardSide(area.width(), area.height(), board.MemoryBreite, board.MemoryHoehe);
+    if (s == LetztBreite)
+        return;
+    LetztBreite = s;
+    const QList<QRect> cards
+        = MemoryCardRects(area.width(), area.height(), board.MemoryBreite, board.MemoryHoehe, s);
+    for (int i = 0; i < cards.size() && i < MemoryCardSlots; ++i)
+        Bild[i]->setGeometry(cards.at(i));
+}
+
+void GameMemory::ShowNeeded()
+{
+    for (int i = 1; i < MemoryCardSlots; ++i) {
+        Bild[i]->setVisible(true);
+        Bild[i]->setEnabled(true);
+    }
+}
+
+void GameMemory::HideUnneeded()
+{
+    for (int i = board.MemoryAnzahl; i < MemoryCardSlots; ++i) {
+        Bild[i]->setVisible(false);
+        Bild[i]->setEnabled(false);
+    }
+}
+
+void GameMemory::SetzeBilder()
+{
+    board.SetzeBilder(AnzahlBild, Seams::random());
+}
+
+void GameMemory::SetzeEinBild(qint32 p, qint32 &position)
+{
+    board.SetzeEinBild(p, position, Seams::random());
+}
+
+void GameMemory::ZeigeBild(int i, QPainter &g)
+{
+    const QWidget *card = Bild[i];
+    if (!board.isFaceUp(i)) {
+        // The back at its own size: a card larger than it stays clear
+        // below and to the right.
+        g.drawImage(0, 0, BuiltInPic(QStringLiteral("Rueckseite.png"), false).image);
+        return;
+    }
+    g.fillRect(0, 0, card->width(), card->height(), AktFarbe);
+    const qint32 p = board.Bilder[i];
+    if (p < 0 || p >= AnzahlBild || !CanMakeFileObject(BildPfad.at(p)))
+        return;
+    const Picture pic = LoadPic(BildPfad.at(p), card->size());
+    if (pic.isNull())
+        return;
+    DrawPicFitted(g, card->width(), card->height(), pic, 1.0);
+    if (board.Geloest[i]) {
+        g.setPen(HintergrundFarbe4);
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(0, 0, card->width() - 1, card->height() - 1);
+        // A found pair's repaint also ends the turn-back wait.
+        TimerOff(ShowAnswer);
+    }
+}
+
+void GameMemory::TesteBild(int i)
+{
+    apply(board.TesteBild(i, AnzahlBild, Seams::random()));
+}
+
+void GameMemory::apply(const MemorySteps &steps)
+{
+    for (const MemoryStep &step : steps) {
+        switch (step.kind) {
+        case MemoryStep::TimerOff:
+            TimerOff(ShowAnswer);
+            break;
+        case MemoryStep::ArmTimer:
+            TimerOneShot(ShowAnswer);
+            break;
+        case MemoryStep::RepaintCard:
+            Bild[step.card]->repaint();
+            break;
+        case MemoryStep::RepaintAll:
+            repaintWindow();
+            break;
+        case MemoryStep::Praise:
+            SpieleTon();
+            break;
+        case MemoryStep::NewColour:
+            SetzeHintergrund();
+            break;
+        }
+    }
+}
+
+void GameMemory::repaintWindow()
+{
+    clientArea()->repaint();
+}

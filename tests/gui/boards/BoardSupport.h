@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A game set of plain-coloured pictures and helpers to show a board window
+// at a chosen size, for the pairs and counting game tests.
+#pragma once
+
+#include "TestSeams.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+class GameWindow;
+
+// The colour of picture i of the set below: all distinct, none white.
+QColor pictureColour(int i);
+
+// Set 1 with `count` pictures Pic00.png ... (200 × 100, pictureColour(i)),
+// listed in that order; without files only the list is filled. Also sets
+// the four background colours.
+void makePictureSet(const TestEnvironment &env, int count, bool writeFiles = true);
+// `count` sounds in the set's sound list (the files need not exist).
+void listSounds(const TestEnvironment &env, int count);
+
+// Shows the window (not full screen) with the menu bar hidden, so the area
+// below it is exactly `area`, then runs its opening.
+bool openAt(GameWindow &game, QSize area);
+
+// What the window paints for canvas `index` of that size, on a clear image.
+QImage paintCanvas(GameWindow &game, int index, QSize size);
