@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +61,10 @@ GameWindow::GameWindow(QWidget *parent)
 
 void GameWindow::openGame()
 {
+    // At the screen's size from the start, so the first picture is read at
+    // the size it is shown, before the window system confirms full screen.
+    if (QScreen *target = screen())
+        setGeometry(target->geometry());
     showFullScreen();
     Event_Open();
 }

@@ -114,7 +114,9 @@ void GameWindowTest::frame()
     game.openGame();
     QCOMPARE(game.windowTitle(), QStringLiteral("Tirolla"));
     QVERIFY(game.isFullScreen());
-    QTRY_COMPARE(game.size(), QSize(800, 800));
+    QCOMPARE(game.size(), QSize(800, 800));
+    // Laid out at full size before the first picture is read.
+    QCOMPARE(game.Bild->height(), 800 - game.menu()->height());
     QVERIFY(!game.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     for (const char *name : { "AblageSpielwechseln", "AblageFullscreen", "AblageVoreinstellungen",
              "AblageBeenden", "TirollaHelp", "QuendalWeb", "QuendalMail", "TirollaWeb",
