@@ -1,57 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Entry names, and packing the help pages into a zip archive.
 #include "unihelp/HelpArchive.h"
+#include "unihelp/ZipHandles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QIODevice>
-#include <QSet>
-#include <QStringDecoder>
-#include <QtEndian>
 
 #include <algorithm>
-#include <optional>
+#include <vector>
 
 namespace HelpArchive {
 
 namespace {
 
-constexpr char Magic[] = "TIRHELP1";
-constexpr qint64 MagicSize = 8;
-constexpr qint64 ChunkSize = 64 * 1024;
+// A fixed time keeps the archive the same from build to build.
+constexpr time_t PackedTime = 946728000; // 2000-01-01 12:00 UTC
+constexpr zip_uint32_t PlainFileMode = 0100644;
 
 Result failure(const QString &message)
 {
     return { false, message };
-}
-
-// Reads exactly `size` bytes or nothing.
-std::optional<QByteArray> readExactly(QIODevice &device, qint64 size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = device.read(bytes.data() + done, size - done);
-        if (got <= 0)
-            return std::nullopt;
-        done += got;
-    }
-    return bytes;
-}
-
-template<typename T> std::optional<T> readNumber(QIODevice &device)
-{
-    const std::optional<QByteArray> bytes = readExactly(device, sizeof(T));
-    if (!bytes)
-        return std::nullopt;
-    return qFromBigEndian<T>(bytes->constData());
-}
-
-template<typename T> bool writeNumber(QIODevice &device, T value)
-{
-    char bytes[sizeof(T)];
-    qToBigEndian(value, bytes);
-    return device.write(bytes, sizeof(T)) == qint64(sizeof(T));
 }
 
 bool isDeviceName(const QString &part)
@@ -85,38 +55,45 @@ bool isSafePart(const QString &part)
     return !isDeviceName(part);
 }
 
-// Creates the parent folders of `relative` below `folder`, one by one, so
-// that an existing file of the same name stops the walk instead of being
-// replaced.
-bool makeParents(const QString &folder, const QStringList &parts)
+// Adds one file to `archive`; `contents` must live until the archive closes.
+Result addFile(zip_t *archive, const QString &name, const QByteArray &contents)
 {
-    QDir dir(folder);
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        const QFileInfo info(dir.filePath(parts.at(i)));
-        if (info.isSymLink() || (info.exists() && !info.isDir()))
-            return false;
-        if (!info.exists() && !dir.mkdir(parts.at(i)))
-            return false;
-        if (!dir.cd(parts.at(i)))
-            return false;
-    }
-    return true;
+    Zip::Source source(zip_source_buffer(archive, contents.constData(), contents.size(), 0));
+    if (!source)
+        return failure(QString::fromLocal8Bit(zip_strerror(archive)));
+    const zip_int64_t index
+        = zip_file_add(archive, name.toUtf8().constData(), source.get(), ZIP_FL_ENC_UTF_8);
+    if (index < 0)
+        return failure(QString::fromLocal8Bit(zip_strerror(archive)));
+    source.release(); // the archive owns it now
+    if (zip_file_set_mtime(archive, zip_uint64_t(index), PackedTime, 0) != 0
+        || zip_file_set_external_attributes(
+               archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, PlainFileMode << 16)
+            != 0)
+        return failure(QString::fromLocal8Bit(zip_strerror(archive)));
+    return { true, {} };
 }
 
-Result copyContents(QIODevice &device, QFile &file, quint32 size)
+// Copies the finished archive out of libzip's memory buffer.
+Result copyOut(zip_source_t *buffer, QIODevice &device)
 {
-    qint64 left = size;
-    while (left > 0) {
-        const std::optional<QByteArray> chunk = readExactly(device, std::min(left, ChunkSize));
-        if (!chunk)
-            return failure(
-                QStringLiteral("the archive ends inside the file %1").arg(file.fileName()));
-        if (file.write(*chunk) != chunk->size())
-            return failure(
-                QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
-        left -= chunk->size();
+    if (zip_source_open(buffer) != 0)
+        return failure(QString::fromLocal8Bit(zip_error_strerror(zip_source_error(buffer))));
+    Result result { true, {} };
+    char chunk[64 * 1024];
+    for (;;) {
+        const zip_int64_t got = zip_source_read(buffer, chunk, sizeof chunk);
+        if (got < 0)
+            result = failure(QString::fromLocal8Bit(zip_error_strerror(zip_source_error(buffer))));
+        if (got <= 0)
+            break;
+        if (device.write(chunk, got) != got) {
+            result = failure(device.errorString());
+            break;
+        }
     }
-    return { true, {} };
+    zip_source_close(buffer);
+    return result;
 }
 
 } // namespace
@@ -131,90 +108,42 @@ bool isSafeEntryName(const QString &name, const Limits &limits)
     return std::all_of(parts.cbegin(), parts.cend(), isSafePart);
 }
 
-Result unpack(QIODevice &device, const QString &folder, const Limits &limits)
-{
-    const QString root = QDir(folder).absolutePath();
-    if (folder.isEmpty() || !QFileInfo(root).isDir())
-        return failure(QStringLiteral("the folder to unpack into does not exist"));
-
-    const std::optional<QByteArray> magic = readExactly(device, MagicSize);
-    if (!magic || *magic != QByteArray(Magic, MagicSize))
-        return failure(QStringLiteral("not a help archive"));
-    const std::optional<quint32> count = readNumber<quint32>(device);
-    if (!count)
-        return failure(QStringLiteral("the archive ends before its entry count"));
-    if (*count > limits.maxEntries)
-        return failure(QStringLiteral("the archive holds too many entries (%1)").arg(*count));
-
-    QSet<QString> seen;
-    qint64 total = 0;
-    for (quint32 entry = 0; entry < *count; ++entry) {
-        const std::optional<quint16> nameBytes = readNumber<quint16>(device);
-        if (!nameBytes)
-            return failure(QStringLiteral("the archive ends before entry %1").arg(entry + 1));
-        if (*nameBytes == 0 || *nameBytes > limits.maxNameBytes)
-            return failure(
-                QStringLiteral("entry %1 has a name of %2 bytes").arg(entry + 1).arg(*nameBytes));
-        const std::optional<QByteArray> rawName = readExactly(device, *nameBytes);
-        if (!rawName)
-            return failure(
-                QStringLiteral("the archive ends inside the name of entry %1").arg(entry + 1));
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString name = decoder.decode(*rawName);
-        if (decoder.hasError() || !isSafeEntryName(name, limits))
-            return failure(QStringLiteral("entry %1 has an unsafe name").arg(entry + 1));
-        // Case-blind, as the file systems of Windows and macOS are.
-        if (seen.contains(name.toCaseFolded()))
-            return failure(QStringLiteral("the name %1 occurs twice").arg(name));
-        seen.insert(name.toCaseFolded());
-
-        const std::optional<quint32> size = readNumber<quint32>(device);
-        if (!size)
-            return failure(QStringLiteral("the archive ends before the size of %1").arg(name));
-        total += *size;
-        if (*size > limits.maxEntryBytes || total > limits.maxTotalBytes)
-            return failure(QStringLiteral("the file %1 is too big").arg(name));
-
-        const QStringList parts = name.split(QLatin1Char('/'));
-        const QString target = QDir(root).filePath(name);
-        if (!QDir::cleanPath(target).startsWith(root + QLatin1Char('/'))
-            || !makeParents(root, parts))
-            return failure(QStringLiteral("cannot place %1 in the help folder").arg(name));
-        QFile file(target);
-        // NewOnly: never follows or replaces what is already there.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return failure(QStringLiteral("cannot create %1: %2").arg(name, file.errorString()));
-        if (const Result copied = copyContents(device, file, *size); !copied.ok)
-            return copied;
-    }
-    if (!device.atEnd())
-        return failure(QStringLiteral("the archive has data after its last entry"));
-    return { true, {} };
-}
-
 Result pack(QIODevice &device, const QString &root, const QStringList &files)
 {
-    if (device.write(Magic, MagicSize) != MagicSize
-        || !writeNumber<quint32>(device, quint32(files.size())))
-        return failure(QStringLiteral("cannot write the archive: %1").arg(device.errorString()));
+    if (files.isEmpty())
+        return failure(QStringLiteral("there are no files to pack"));
+    Zip::Error error;
+    Zip::Source buffer(zip_source_buffer_create(nullptr, 0, 0, error.get()));
+    if (!buffer)
+        return failure(error.text());
+    // A second reference: the archive takes one, the buffer stays ours.
+    zip_source_keep(buffer.get());
+    Zip::Archive archive = Zip::open(Zip::Source(buffer.get()), ZIP_TRUNCATE, error);
+    if (!archive)
+        return failure(error.text());
+
+    std::vector<QByteArray> contents;
+    contents.reserve(files.size());
     for (const QString &name : files) {
         if (!isSafeEntryName(name))
             return failure(QStringLiteral("the name %1 cannot be stored").arg(name));
         QFile file(QDir(root).filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             return failure(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
-        const QByteArray contents = file.readAll();
-        if (contents.size() > qsizetype(Limits().maxEntryBytes))
+        contents.push_back(file.readAll());
+        if (contents.back().size() > Limits().maxEntryBytes)
             return failure(QStringLiteral("the file %1 is too big").arg(name));
-        const QByteArray rawName = name.toUtf8();
-        if (!writeNumber<quint16>(device, quint16(rawName.size()))
-            || device.write(rawName) != rawName.size()
-            || !writeNumber<quint32>(device, quint32(contents.size()))
-            || device.write(contents) != contents.size())
-            return failure(
-                QStringLiteral("cannot write the archive: %1").arg(device.errorString()));
+        if (const Result added = addFile(archive.get(), name, contents.back()); !added.ok)
+            return failure(QStringLiteral("cannot pack %1: %2").arg(name, added.error));
     }
-    return { true, {} };
+    if (zip_close(archive.get()) != 0)
+        return failure(QStringLiteral("cannot write the archive: %1")
+                           .arg(QString::fromLocal8Bit(zip_strerror(archive.get()))));
+    archive.release(); // zip_close has freed it
+    const Result copied = copyOut(buffer.get(), device);
+    if (!copied.ok)
+        return failure(QStringLiteral("cannot write the archive: %1").arg(copied.error));
+    return copied;
 }
 
 QStringList filesBelow(const QString &folder)

@@ -1,19 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The help archive ("Help.vv"): the help pages packed into one file.
+// The help archive ("Help.vv"): the help pages packed into one zip file.
 //
-// Layout, every integer big-endian:
-//   magic     8 bytes   "TIRHELP1"
-//   count     uint32    number of entries
-//   count entries, each:
-//     nameLen uint16    length of the name in bytes
-//     name    nameLen   UTF-8 path relative to the help folder, '/' between parts
-//     dataLen uint32    length of the contents in bytes
-//     data    dataLen   the file's contents
-//   nothing follows the last entry.
-//
-// Only plain files are stored; folders come from the names. There are no
-// links, permissions or times: nothing in the archive can point outside the
-// folder it is unpacked into.
+// Names are UTF-8 paths relative to the help folder with '/' between their
+// parts. The packer stores plain files only; the unpacker also accepts
+// folder entries (a name ending in '/'), but nothing else: no links, devices
+// or encrypted entries, nothing that could land outside the folder it
+// unpacks into.
 #pragma once
 
 #include <QString>
@@ -24,12 +16,14 @@ class QIODevice;
 namespace HelpArchive {
 
 // What an archive may hold at most; anything beyond is refused as damaged.
+// Sizes are counted while unpacking, not taken from the archive's headers.
 struct Limits
 {
-    quint32 maxEntries = 4096;
-    quint16 maxNameBytes = 255;
+    qint64 maxArchiveBytes = 64 * 1024 * 1024;
+    qint64 maxEntries = 4096;
+    int maxNameBytes = 255;
     int maxNameParts = 8;
-    quint32 maxEntryBytes = 32 * 1024 * 1024;
+    qint64 maxEntryBytes = 32 * 1024 * 1024;
     qint64 maxTotalBytes = 256 * 1024 * 1024;
 };
 
@@ -44,12 +38,14 @@ struct Result
 // system treats specially (drive letters, device names, trailing dots).
 bool isSafeEntryName(const QString &name, const Limits &limits = {});
 
-// Unpacks the archive read from `device` into `folder`, which must exist.
-// Writes nothing outside `folder` and never replaces an existing file. On
-// failure the folder may hold part of the archive; the caller discards it.
+// Unpacks the zip archive read from `device` into `folder`, which must
+// exist. Writes nothing outside `folder`, never follows a link and never
+// replaces an existing file. On failure it removes what it had unpacked, so
+// the folder is left as it was.
 Result unpack(QIODevice &device, const QString &folder, const Limits &limits = {});
 
-// Packs the given files (paths relative to `root`, in this order).
+// Packs the given files (paths relative to `root`, in this order) into a
+// zip archive written to `device`.
 Result pack(QIODevice &device, const QString &root, const QStringList &files);
 
 // Every file below `folder`, relative, in name order.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tirolla_helppack <folder> <archive>: packs every file below the folder into
-// a help archive. Used by the build.
+// a zip help archive. Used by the build.
 #include "unihelp/HelpArchive.h"
 
 #include <QCoreApplication>

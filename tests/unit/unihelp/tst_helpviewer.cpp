@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ZipFixture.h"
 #include "unihelp/HelpArchive.h"
 #include "unihelp/HelpPages.h"
 #include "unihelp/HelpViewer.h"
@@ -274,7 +275,8 @@ void HelpViewerTest::damagedArchiveLeavesNoFolder_data()
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("not an archive") << QByteArray("PK\x03\x04 zip") << true;
     QTest::newRow("escaping entry")
-        << QByteArray("TIRHELP1\0\0\0\x01\0\x04../x\0\0\0\0", 22) << true;
+        << ZipFixture::archive({ { "001-Introduction.html", "<html></html>" }, { "../x", "x" } })
+        << true;
 }
 
 void HelpViewerTest::damagedArchiveLeavesNoFolder()
