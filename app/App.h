@@ -46,11 +46,13 @@ public:
 
     void Initialise();
     void LesePref();
-    void LesePrefDaten(QIODevice &stream);
+    // The file layout touches only the shared state, so the stream halves
+    // need no application object (the fuzz target drives them alone).
+    static void LesePrefDaten(QIODevice &stream);
     void SetInitialDaten();
-    void SchreibeByte(QIODevice &stream, bool value);
+    static void SchreibeByte(QIODevice &stream, bool value);
     // The body of SchreibePref: the whole layout onto an open stream.
-    void SchreibePrefDaten(QIODevice &stream);
+    static void SchreibePrefDaten(QIODevice &stream);
     // False when the set folder is missing and the program is quitting.
     bool ErstellDateiListe();
     bool GetHelpAvailable() const;
