@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unihelp/HelpViewer.h"
+#include "unihelp/HelpTexts.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,9 +50,9 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->addTab(buildContents(), tr("Contents"));
-    m_tabs->addTab(buildIndex(), tr("Index"));
-    m_tabs->addTab(buildSearch(), tr("Search"));
+    m_tabs->addTab(buildContents(), HelpTexts::Contents());
+    m_tabs->addTab(buildIndex(), HelpTexts::Index());
+    m_tabs->addTab(buildSearch(), HelpTexts::Search());
 
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_tabs);
@@ -82,7 +83,7 @@ QWidget *HelpViewer::buildIndex()
     auto *panel = new QWidget(this);
     m_indexFilter = new QLineEdit(panel);
     m_indexFilter->setObjectName(QStringLiteral("indexFilter"));
-    m_indexFilter->setPlaceholderText(tr("Type a word to look for"));
+    m_indexFilter->setPlaceholderText(HelpTexts::IndexHint());
     m_indexFilter->setClearButtonEnabled(true);
     m_index = makeList(QStringLiteral("index"), panel);
     for (const HelpIndexEntry &entry : helpIndex(m_pages)) {
@@ -112,9 +113,9 @@ QWidget *HelpViewer::buildSearch()
     auto *panel = new QWidget(this);
     m_searchText = new QLineEdit(panel);
     m_searchText->setObjectName(QStringLiteral("searchText"));
-    m_searchText->setPlaceholderText(tr("Words to search for"));
+    m_searchText->setPlaceholderText(HelpTexts::SearchHint());
     m_searchText->setClearButtonEnabled(true);
-    auto *button = new QPushButton(tr("Search"), panel);
+    auto *button = new QPushButton(HelpTexts::SearchButton(), panel);
     button->setObjectName(QStringLiteral("searchButton"));
     m_searchResults = makeList(QStringLiteral("searchResults"), panel);
     connect(
@@ -131,28 +132,28 @@ QWidget *HelpViewer::buildSearch()
 
 void HelpViewer::buildToolBar()
 {
-    QToolBar *bar = addToolBar(tr("Navigation"));
+    QToolBar *bar = addToolBar(HelpTexts::Navigation());
     bar->setObjectName(QStringLiteral("navigation"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"), m_browser,
-        &QTextBrowser::backward);
+    m_back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), HelpTexts::Back(),
+        m_browser, &QTextBrowser::backward);
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setShortcut(QKeySequence::Back);
     m_back->setEnabled(false);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
-    m_forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Forward"),
+    m_forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), HelpTexts::Forward(),
         m_browser, &QTextBrowser::forward);
     m_forward->setObjectName(QStringLiteral("forward"));
     m_forward->setShortcut(QKeySequence::Forward);
     m_forward->setEnabled(false);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
-    m_homeAction = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Home"), this,
-        [this] { showPage(m_home); });
+    m_homeAction = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), HelpTexts::Home(),
+        this, [this] { showPage(m_home); });
     m_homeAction->setObjectName(QStringLiteral("home"));
     m_homeAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     bar->addSeparator();
-    m_print = bar->addAction(tr("Print..."), this, &HelpViewer::print);
+    m_print = bar->addAction(HelpTexts::Print(), this, &HelpViewer::print);
     m_print->setObjectName(QStringLiteral("print"));
     m_print->setShortcut(QKeySequence::Print);
 }
@@ -171,10 +172,9 @@ bool HelpViewer::isInsideFolder(const QString &path) const
 void HelpViewer::showPage(const QString &page)
 {
     if (m_folder.isEmpty())
-        return showMessage(tr("The help could not be unpacked, so there is nothing to show."));
+        return showMessage(HelpTexts::NothingToShow());
     if (page.isEmpty() || !isInsideFolder(page) || !QFileInfo(page).isFile())
-        return showMessage(
-            tr("The help page \"%1\" cannot be found.").arg(QFileInfo(page).fileName()));
+        return showMessage(HelpTexts::PageMissing(QFileInfo(page).fileName()));
     m_browser->setSource(QUrl::fromLocalFile(cleanPath(page)), QTextDocument::HtmlResource);
 }
 
@@ -200,7 +200,7 @@ void HelpViewer::openLink(const QUrl &link)
     if (!target.isLocalFile() || !isInsideFolder(target.toLocalFile()))
         return;
     if (!QFileInfo(target.toLocalFile()).isFile())
-        return showMessage(tr("The help page \"%1\" cannot be found.").arg(target.fileName()));
+        return showMessage(HelpTexts::PageMissing(target.fileName()));
     m_browser->setSource(target, QTextDocument::HtmlResource);
 }
 
@@ -243,7 +243,7 @@ void HelpViewer::runSearch(const QString &query)
         item->setData(PathRole, m_pages.at(index).path);
     }
     if (found.isEmpty() && !searchWords(query).isEmpty()) {
-        auto *none = new QListWidgetItem(tr("No page holds all of these words."), m_searchResults);
+        auto *none = new QListWidgetItem(HelpTexts::NoMatch(), m_searchResults);
         none->setFlags(Qt::NoItemFlags);
     }
 }
@@ -265,7 +265,7 @@ void HelpViewer::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(tr("Print Help Page"));
+    dialog.setWindowTitle(HelpTexts::PrintTitle());
     if (dialog.exec() == QDialog::Accepted)
         printTo(printer);
 }

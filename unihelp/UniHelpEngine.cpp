@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unihelp/UniHelpEngine.h"
 #include "unihelp/HelpArchive.h"
+#include "unihelp/HelpTexts.h"
 #include "unihelp/HelpViewer.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ void UniHelpEngine::Run(const QString &page)
             &UniHelpEngine::externalLinkActivated);
     }
     if (m_folder.isEmpty())
-        m_viewer->showMessage(tr("The help could not be opened: %1").arg(m_error));
+        m_viewer->showMessage(HelpTexts::CannotOpen(m_error));
     else
         m_viewer->start(page);
     m_viewer->setWindowState(m_viewer->windowState() & ~Qt::WindowMinimized);

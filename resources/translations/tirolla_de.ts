@@ -207,5 +207,69 @@
         <source>My special gratitude is for Veltram for the lovely animal pictures.</source>
         <translation>Mein besonderer Dank gilt Veltram für die schönen Tierbilder.</translation>
     </message>
+    <message id="UniHelp.Contents">
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message id="UniHelp.Index">
+        <source>Index</source>
+        <translation>Stichwörter</translation>
+    </message>
+    <message id="UniHelp.Search">
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message id="UniHelp.SearchButton">
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message id="UniHelp.IndexHint">
+        <source>Type a word to look for</source>
+        <translation>Ein Stichwort eingeben</translation>
+    </message>
+    <message id="UniHelp.SearchHint">
+        <source>Words to search for</source>
+        <translation>Gesuchte Wörter</translation>
+    </message>
+    <message id="UniHelp.NoMatch">
+        <source>No page holds all of these words.</source>
+        <translation>Keine Seite enthält alle diese Wörter.</translation>
+    </message>
+    <message id="UniHelp.Navigation">
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message id="UniHelp.Back">
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message id="UniHelp.Forward">
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message id="UniHelp.Home">
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message id="UniHelp.Print">
+        <source>Print...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message id="UniHelp.PrintTitle">
+        <source>Print Help Page</source>
+        <translation>Hilfeseite drucken</translation>
+    </message>
+    <message id="UniHelp.NothingToShow">
+        <source>The help could not be unpacked, so there is nothing to show.</source>
+        <translation>Die Hilfe konnte nicht entpackt werden, daher gibt es nichts zu zeigen.</translation>
+    </message>
+    <message id="UniHelp.PageMissing">
+        <source>The help page &quot;%1&quot; cannot be found.</source>
+        <translation>Die Hilfeseite „%1“ wurde nicht gefunden.</translation>
+    </message>
+    <message id="UniHelp.CannotOpen">
+        <source>The help could not be opened: %1</source>
+        <translation>Die Hilfe konnte nicht geöffnet werden: %1</translation>
+    </message>
 </context>
 </TS>

@@ -207,5 +207,69 @@
         <source>My special gratitude is for Veltram for the lovely animal pictures.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="UniHelp.Contents">
+        <source>Contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.Index">
+        <source>Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.Search">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.SearchButton">
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.IndexHint">
+        <source>Type a word to look for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.SearchHint">
+        <source>Words to search for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.NoMatch">
+        <source>No page holds all of these words.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.Navigation">
+        <source>Navigation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.Back">
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.Forward">
+        <source>Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.Home">
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.Print">
+        <source>Print...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.PrintTitle">
+        <source>Print Help Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.NothingToShow">
+        <source>The help could not be unpacked, so there is nothing to show.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.PageMissing">
+        <source>The help page &quot;%1&quot; cannot be found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="UniHelp.CannotOpen">
+        <source>The help could not be opened: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

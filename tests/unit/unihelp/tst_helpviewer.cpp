@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ZipFixture.h"
+#include "app/Translations.h"
 #include "unihelp/HelpArchive.h"
 #include "unihelp/HelpPages.h"
 #include "unihelp/HelpViewer.h"
@@ -12,8 +13,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -73,6 +76,7 @@ class HelpViewerTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void pagesAreReadWithTitlesAndKeywords();
     void search_data();
@@ -85,11 +89,18 @@ private Q_SLOTS:
     void engineUnpacksAndShowsOneWindow();
     void damagedArchiveLeavesNoFolder_data();
     void damagedArchiveLeavesNoFolder();
+    void labelsFollowTheLanguage_data();
+    void labelsFollowTheLanguage();
 
 private:
     QTemporaryDir m_base;
     QString help() const { return m_base.filePath("help"); }
 };
+
+void HelpViewerTest::initTestCase()
+{
+    installTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 void HelpViewerTest::init()
 {
@@ -300,6 +311,41 @@ void HelpViewerTest::damagedArchiveLeavesNoFolder()
     }
     qputenv("TMPDIR", oldTemp);
     QVERIFY(QFileInfo::exists(m_base.filePath("help/001-Introduction.html")));
+}
+
+void HelpViewerTest::labelsFollowTheLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("labels"); // tabs, then the search button, back and print
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                             << QStringList(
+                                    { "Contents", "Index", "Search", "Search", "Back", "Print..." })
+                             << "The help page \"gone.html\" cannot be found.";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                            << QStringList({ "Inhalt", "Stichwörter", "Suche", "Suchen", "Zurück",
+                                   "Drucken..." })
+                            << "Die Hilfeseite „gone.html“ wurde nicht gefunden.";
+}
+
+void HelpViewerTest::labelsFollowTheLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, missing);
+    installTranslations(locale);
+    HelpViewer viewer(help());
+    viewer.start(help() + "/gone.html");
+    const auto *tabs = viewer.findChild<QTabWidget *>("tabs");
+    QStringList shown;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        shown.append(tabs->tabText(tab));
+    shown << viewer.findChild<QPushButton *>("searchButton")->text()
+          << viewer.findChild<QAction *>("back")->text()
+          << viewer.findChild<QAction *>("print")->text();
+    installTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(shown, labels);
+    QCOMPARE(viewer.findChild<QTextBrowser *>("browser")->toPlainText(), missing);
 }
 
 QTEST_MAIN(HelpViewerTest)
