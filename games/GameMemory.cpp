@@ -72,6 +72,8 @@ bool GameMemory::_AblageFullscreen_Action()
     // layout pass, so the cards are placed for the new size at once.
     if (layout())
         layout()->activate();
+    // Anew even when the side stays: the menu bar moved the free space.
+    LetztBreite = 0;
     SetzeGroesse();
     return false;
 }

@@ -149,6 +149,8 @@ bool GameNumbers::_AblageFullscreen_Action()
     // Lay out for the space the menu bar gave or took, not the old size.
     if (layout())
         layout()->activate();
+    // Anew even when the side stays: the menu bar moved the free space.
+    LetztBildGroesse = 0;
     SetzeGroesse();
     return false;
 }

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void layout_data();
     void layout();
     void layoutKeepsStillWhileTheCellSideStays();
+    void fullscreenLaysOutAtOnce_data();
     void fullscreenLaysOutAtOnce();
     void firstQuestion();
     void cellsShowThePictureWithoutBackground();
@@ -140,22 +141,36 @@ void GameNumbersTest::layoutKeepsStillWhileTheCellSideStays()
     QCOMPARE(game.RateZahl[1]->y(), 512);
 }
 
+void GameNumbersTest::fullscreenLaysOutAtOnce_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("sideChanges");
+    // Wide: the height limits the cells, so the menu bar's height counts.
+    QTest::newRow("16:9") << QSize(1600, 900) << true;
+    // 4:3: the width limits the cells; the side stays, the buttons must move.
+    QTest::newRow("4:3") << QSize(1024, 768) << false;
+}
+
 void GameNumbersTest::fullscreenLaysOutAtOnce()
 {
+    QFETCH(QSize, size);
+    QFETCH(bool, sideChanges);
     Numbers n;
     QVERIFY(n.opened);
     GameNumbers &game = n.game;
-    // Wide: the height limits the cells, so the menu bar's height counts.
-    game.resize(1600, 900);
-    QTRY_COMPARE(game.LetztBildGroesse, 231);
+    game.resize(size);
+    QTRY_COMPARE(game.clientArea()->height(), size.height());
+    const NumbersLayout before = NumbersLayoutFor(size.width(), size.height());
+    QTRY_COMPARE(game.LetztBildGroesse, before.cell);
     game._AblageFullscreen_Action();
     QCOMPARE(PrefVollbild, false);
     const QSize area = game.clientArea()->size();
-    QVERIFY(area.height() < 900);
+    QVERIFY(area.height() < size.height());
     const NumbersLayout expected = NumbersLayoutFor(area.width(), area.height());
-    QVERIFY(expected.cell < 231);
+    QCOMPARE(expected.cell != before.cell, sideChanges);
     QCOMPARE(game.LetztBildGroesse, expected.cell);
     QCOMPARE(game.RateZahl[9]->geometry(), expected.buttons.at(9));
+    QVERIFY(game.RateZahl[9]->geometry().bottom() < area.height());
     QCOMPARE(game.Bild[15]->geometry(), expected.cells.at(15));
 }
 
