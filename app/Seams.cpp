@@ -22,7 +22,7 @@ public:
     void showMessage(const QString &text) override
     {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Tirolla"), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
+            QApplication::activeWindow());
         box.exec();
     }
 };
@@ -31,11 +31,13 @@ class QtQuit final : public QuitRequest
 {
 public:
     // Queued, so that it also works when asked before the event loop runs
-    // and never pulls the rug from under the handler that asked.
+    // and never pulls the rug from under the handler that asked. exit(), not
+    // quit(): quit() first asks every window to close, and game windows
+    // refuse every close but the application's own.
     void requestQuit() override
     {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
 };
 
@@ -55,8 +57,7 @@ public:
     }
 };
 
-template<typename Interface, typename Default>
-struct Slot
+template<typename Interface, typename Default> struct Slot
 {
     Interface *current = nullptr;
     Interface &get()
@@ -79,17 +80,53 @@ Slot<Folders, QtFolders> folderSlot;
 } // namespace
 
 namespace Seams {
-RandomSource &random() { return randomSlot.get(); }
-SoundOutput &sound() { return soundSlot.get(); }
-MessageOutput &messages() { return messageSlot.get(); }
-QuitRequest &quit() { return quitSlot.get(); }
-UrlOpener &urls() { return urlSlot.get(); }
-Folders &folders() { return folderSlot.get(); }
+RandomSource &random()
+{
+    return randomSlot.get();
+}
+SoundOutput &sound()
+{
+    return soundSlot.get();
+}
+MessageOutput &messages()
+{
+    return messageSlot.get();
+}
+QuitRequest &quit()
+{
+    return quitSlot.get();
+}
+UrlOpener &urls()
+{
+    return urlSlot.get();
+}
+Folders &folders()
+{
+    return folderSlot.get();
+}
 
-void setRandom(RandomSource *source) { randomSlot.current = source; }
-void setSound(SoundOutput *output) { soundSlot.current = output; }
-void setMessages(MessageOutput *output) { messageSlot.current = output; }
-void setQuit(QuitRequest *request) { quitSlot.current = request; }
-void setUrls(UrlOpener *opener) { urlSlot.current = opener; }
-void setFolders(Folders *folders) { folderSlot.current = folders; }
+void setRandom(RandomSource *source)
+{
+    randomSlot.current = source;
+}
+void setSound(SoundOutput *output)
+{
+    soundSlot.current = output;
+}
+void setMessages(MessageOutput *output)
+{
+    messageSlot.current = output;
+}
+void setQuit(QuitRequest *request)
+{
+    quitSlot.current = request;
+}
+void setUrls(UrlOpener *opener)
+{
+    urlSlot.current = opener;
+}
+void setFolders(Folders *folders)
+{
+    folderSlot.current = folders;
+}
 } // namespace Seams

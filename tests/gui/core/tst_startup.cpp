@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 void writePrefs(const QString &path, qint32 kind, qint32 set)
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void missingSetFolderOpensNoWindow();
     void switchingGamesClosesTheOldWindow();
     void windowManagerCannotCloseTheGame();
+    void quitEndsTheRunWithAGameOpen();
 };
 
 void StartupTest::firstStart()
@@ -187,6 +189,27 @@ void StartupTest::windowManagerCannotCloseTheGame()
     QWidget *window = application.currentGameWindow();
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
+}
+
+// Should end the event loop although the game window refuses to be closed.
+void StartupTest::quitEndsTheRunWithAGameOpen()
+{
+    TestEnvironment env;
+    env.makeSet(1);
+    Seams::setQuit(nullptr); // the real quit request
+    app application;
+    application.Event_Open();
+    QVERIFY(application.currentGameWindow()->isVisible());
+
+    bool closed = false;
+    const auto connection
+        = connect(qApp, &QCoreApplication::aboutToQuit, this, [&closed] { closed = true; });
+    QTimer::singleShot(0, [] { Seams::quit().requestQuit(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); }); // not hanging forever
+    const int code = QApplication::exec();
+    disconnect(connection);
+    QCOMPARE(code, 0);
+    QVERIFY(closed);
 }
 
 QTEST_MAIN(StartupTest)
