@@ -86,11 +86,12 @@ shoot() {
   sleep 1.5
   for action in "$@"; do
     case $action in
-      key:*) xdotool key --window "$window" "${action#key:}"; sleep 0.5 ;;
+      key:*) xdotool key --window "$window" "${action#key:}"; sleep 0.3 ;;
       click:*) IFS=, read -r x y <<<"${action#click:}"; click_at "$window" "$x" "$y" ;;
     esac
   done
-  sleep 1
+  # Soon after the actions: the pairs and letter games turn back after 2 s.
+  sleep 0.5
   xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$name.png"
   xdotool key --window "$window" ctrl+x
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -104,5 +105,5 @@ shoot random 1 2
 shoot keypress 2 2 key:g
 shoot letter 3 2
 shoot pairs-small 4 2 click:125,250 click:375,250
-shoot pairs-big 5 1 click:62,150 click:187,150 click:312,450
+shoot pairs-big 5 1 click:312,450 click:562,450
 shoot numbers 6 1
