@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/Pictures.h"
 
+#include <QCache>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QFuture>
 #include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -78,6 +87,102 @@ qint64 segmentLength(const uchar *p, const uchar *end)
     return length < 2 || length > end - p ? -1 : length;
 }
 
+// What a cached picture was read from: the file as it was then (a rewrite
+// changes its size or times) and the box it was fitted into.
+QString cacheKey(const QString &path, const QSize &box)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return QStringLiteral("%1|%2|%3|%4|%5x%6")
+        .arg(info.absoluteFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.metadataChangeTime().toMSecsSinceEpoch())
+        .arg(box.width())
+        .arg(box.height());
+}
+
+qint64 costOf(const Picture &pic)
+{
+    return std::max<qint64>(pic.image.sizeInBytes(), 1);
+}
+
+// The cache and the reads under way, shared by the GUI thread and the
+// prefetch threads.
+class Store
+{
+public:
+    Store() { m_cache.setMaxCost(PictureCache::DefaultCapacity); }
+
+    bool find(const QString &key, Picture &pic)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const Picture *found = m_cache.object(key)) {
+            pic = *found;
+            return true;
+        }
+        return false;
+    }
+    void insert(const QString &key, const Picture &pic)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!pic.isNull())
+            m_cache.insert(key, new Picture(pic), costOf(pic));
+    }
+    // The read of key under way, if any.
+    QFuture<void> pending(const QString &key)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_pending.value(key);
+    }
+    // Starts read() on the pool unless key is cached or being read. Under
+    // the lock, so the read's endPending always finds its entry.
+    template<typename F> bool startPending(const QString &key, F read)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_cache.contains(key))
+            return false;
+        if (const auto found = m_pending.constFind(key);
+            found != m_pending.cend() && !found->isFinished())
+            return false;
+        m_pending.insert(key, QtConcurrent::run(&pool, read));
+        return true;
+    }
+    void endPending(const QString &key)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pending.remove(key);
+    }
+    template<typename F> auto locked(F f)
+    {
+        QMutexLocker lock(&m_mutex);
+        return f(m_cache);
+    }
+
+    QThreadPool pool;
+    std::atomic<int> generation { 0 };
+
+private:
+    QMutex m_mutex;
+    QCache<QString, Picture> m_cache;
+    QHash<QString, QFuture<void>> m_pending;
+};
+
+Store &store()
+{
+    static Store *instance = [] {
+        auto *made = new Store;
+        // Background reads end before the image plugins are unloaded.
+        qAddPostRoutine([] {
+            CancelPrefetch();
+            PictureCache::waitForPrefetch();
+        });
+        return made;
+    }();
+    return *instance;
+}
+
 } // namespace
 
 bool JpegIsComplete(const uchar *data, qint64 size)
@@ -136,10 +241,105 @@ QRect FitRect(int W, int H, int pw, int ph, double f)
     return { x, y, dw, dh };
 }
 
-Picture LoadPic(const QString &path, const QSize &box)
+Picture ReadPic(const QString &path, const QSize &box)
 {
     return readPicture(path, box, true);
 }
+
+Picture LoadPic(const QString &path, const QSize &box)
+{
+    const QString key = cacheKey(path, box);
+    if (key.isEmpty())
+        return ReadPic(path, box);
+    Store &s = store();
+    Picture pic;
+    if (s.find(key, pic))
+        return pic;
+    // A prefetch of this very picture: finish it rather than read twice.
+    // Not yet started, it runs here on this thread.
+    QFuture<void> pending = s.pending(key);
+    if (pending.isValid()) {
+        pending.waitForFinished();
+        if (s.find(key, pic))
+            return pic;
+    }
+    pic = ReadPic(path, box);
+    s.insert(key, pic);
+    return pic;
+}
+
+void PrefetchPics(const QStringList &paths, const QSize &box)
+{
+    Store &s = store();
+    const int generation = s.generation.load();
+    // Each picture takes at most the box in 32-bit pixels.
+    const qint64 each = std::max<qint64>(qint64(box.width()) * box.height() * 4, 1);
+    const qint64 budget = PictureCache::capacity() / 2;
+    const qint64 most = box.isValid() ? budget / each : 0;
+    qint64 started = 0;
+    for (const QString &path : paths) {
+        if (started >= most)
+            break;
+        const QString key = cacheKey(path, box);
+        if (key.isEmpty())
+            continue;
+        auto read = [&s, key, path, box, generation] {
+            if (s.generation.load() == generation) {
+                Picture pic;
+                if (!s.find(key, pic))
+                    s.insert(key, ReadPic(path, box));
+            }
+            s.endPending(key);
+        };
+        if (s.startPending(key, read))
+            ++started;
+    }
+}
+
+void CancelPrefetch()
+{
+    ++store().generation;
+}
+
+namespace PictureCache {
+
+void setCapacity(qint64 bytes)
+{
+    store().locked([bytes](auto &cache) {
+        cache.setMaxCost(bytes);
+        return 0;
+    });
+}
+
+qint64 capacity()
+{
+    return store().locked([](auto &cache) { return qint64(cache.maxCost()); });
+}
+
+qint64 usedBytes()
+{
+    return store().locked([](auto &cache) { return qint64(cache.totalCost()); });
+}
+
+int count()
+{
+    return store().locked([](auto &cache) { return int(cache.count()); });
+}
+
+void clear()
+{
+    store().locked([](auto &cache) {
+        cache.clear();
+        return 0;
+    });
+}
+
+void waitForPrefetch()
+{
+    store().pool.waitForDone();
+}
+
+} // namespace PictureCache
 
 void DrawPicFitted(QPainter &g, int W, int H, const Picture &pic, double f)
 {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -27,7 +28,32 @@ inline constexpr qint64 MaxPicturePixels = 250'000'000;
 // made transparent. With a box, decodes only at the size the picture will be
 // fitted into it. A null picture when the file is missing, not a picture,
 // cut short or too big.
+// Served from a bounded cache of pictures already read; an entry is only
+// used while the file's size and times are those it was read with.
 Picture LoadPic(const QString &path, const QSize &box = QSize());
+
+// The same read without the cache.
+Picture ReadPic(const QString &path, const QSize &box = QSize());
+
+// Reads the pictures into the cache in the background, at most as many as
+// fit in half of it, so a later LoadPic with the same box finds them ready.
+void PrefetchPics(const QStringList &paths, const QSize &box);
+
+// Prefetches not yet started are skipped (a new deal, a closed window).
+void CancelPrefetch();
+
+namespace PictureCache {
+// 64 MB: ten screen-sized photos or thousands of cards, small beside the
+// one 48 MB full decode the reader may need per thread.
+inline constexpr qint64 DefaultCapacity = 64 * 1024 * 1024;
+void setCapacity(qint64 bytes);
+qint64 capacity();
+qint64 usedBytes();
+int count();
+void clear();
+// Blocks until the background reads have ended.
+void waitForPrefetch();
+} // namespace PictureCache
 
 // Where a pw × ph picture goes when fitted into W × H with factor f: never
 // enlarged, aspect kept, centred, fractions dropped.
