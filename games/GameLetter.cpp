@@ -22,11 +22,15 @@ void GameLetter::Event_Open()
     ZeigeMenuNachVollbild();
     ZeigeBild();
     RefreshBild();
+    // Any picture may come next: read what fits the cache in the background.
+    PrefetchPics(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild),
+        Bild->size() * Bild->devicePixelRatioF());
 }
 
 void GameLetter::Event_Close()
 {
     TimerOff(ShowAnswer);
+    CancelPrefetch();
 }
 
 bool GameLetter::Event_KeyDown(const QString &key)

@@ -41,6 +41,7 @@ void GameMemory::Event_Open()
 void GameMemory::Event_Close()
 {
     TimerOff(ShowAnswer);
+    CancelPrefetch();
 }
 
 void GameMemory::Event_Paint(QPainter &)
@@ -100,6 +101,7 @@ void GameMemory::Initialize()
     SetzeGroesse();
     SetzeBilder();
     SetzeHintergrund();
+    prefetchCards();
 }
 
 QString GameMemory::ZuWenigBilderText()
@@ -121,6 +123,7 @@ void GameMemory::SetzeGroesse()
         = MemoryCardRects(area.width(), area.height(), board.MemoryBreite, board.MemoryHoehe, s);
     for (int i = 0; i < cards.size() && i < MemoryCardSlots; ++i)
         Bild[i]->setGeometry(cards.at(i));
+    prefetchCards();
 }
 
 void GameMemory::ShowNeeded()
@@ -204,6 +207,21 @@ void GameMemory::apply(const MemorySteps &steps)
             break;
         }
     }
+}
+
+void GameMemory::prefetchCards()
+{
+    // Read while the cards lie face down, at the size they are drawn, so a
+    // turned card needs no decoding. Reads for an older size are dropped.
+    CancelPrefetch();
+    QStringList paths;
+    for (int i = 0; i < board.MemoryAnzahl && i < MemoryCardSlots; ++i) {
+        const qint32 p = board.Bilder[i];
+        if (p >= 0 && p < AnzahlBild && !paths.contains(BildPfad.at(p)))
+            paths << BildPfad.at(p);
+    }
+    if (!paths.isEmpty())
+        PrefetchPics(paths, Bild[0]->size());
 }
 
 void GameMemory::repaintWindow()

@@ -49,4 +49,5 @@ public:
 private:
     void apply(const MemorySteps &steps);
     void repaintWindow();
+    void prefetchCards();
 };

@@ -193,6 +193,9 @@ void GameNumbers::SetzeAktWerte()
 {
     AktZahl = DrawAktZahl(Seams::random());
     AktBild = DrawAktBild(AnzahlBild, Seams::random());
+    // Read in the background while the cells are laid out and shown.
+    if (AktBild >= 0 && AktBild < AnzahlBild)
+        PrefetchPics({ BildPfad.at(AktBild) }, Bild[1]->size());
 }
 
 void GameNumbers::SetzeBilder()

@@ -13,6 +13,9 @@ void GameRandom::Event_Open()
     AutoPlayAnzahl = 0;
     ZeigeMenuNachVollbild();
     ZeigeBildTon();
+    // Any picture may come next: read what fits the cache in the background.
+    PrefetchPics(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild),
+        Bild->size() * Bild->devicePixelRatioF());
 }
 
 bool GameRandom::Event_KeyDown(const QString &)
