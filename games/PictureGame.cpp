@@ -104,9 +104,15 @@ void PictureGame::ZeigeEndeNachPref()
     EndeButton->setVisible(PrefZeigeEnde);
 }
 
+QSize PictureGame::BildBox() const
+{
+    // In device pixels, so photos stay sharp on a high-density screen.
+    return Bild->size() * Bild->devicePixelRatioF();
+}
+
 Picture PictureGame::LadeBild(const QString &path) const
 {
-    return LoadPic(path, Bild->size());
+    return LoadPic(path, BildBox());
 }
 
 void PictureGame::RefreshBild()

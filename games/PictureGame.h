@@ -30,6 +30,8 @@ public:
 protected:
     // EndeButton visible exactly when PrefZeigeEnde: the first opening step.
     void ZeigeEndeNachPref();
+    // The box a picture is read for: the canvas, in device pixels.
+    QSize BildBox() const;
     // The picture at path, read at the size the canvas shows it.
     Picture LadeBild(const QString &path) const;
     // Erase and repaint the canvas.
