@@ -64,6 +64,7 @@ private Q_SLOTS:
     void deepInstallation_data();
     void deepInstallation();
     void followsSymlinkToItsFolder();
+    void unloadableLibraryGivesItsReason();
     void errorDialogThroughDesktopTool_data();
     void errorDialogThroughDesktopTool();
 
@@ -309,6 +310,26 @@ void PosixLauncherTest::followsSymlinkToItsFolder()
     const Run result = run(link);
     QCOMPARE(result.standardError, QByteArray());
     QCOMPARE(result.exitCode, 0);
+}
+
+// A library that is there but does not load: the loader's reason goes to
+// standard error before the usual message.
+void PosixLauncherTest::unloadableLibraryGivesItsReason()
+{
+    const QString launcher = installLauncher(app_);
+    const QString library = app_ + QStringLiteral("/Tirolla Libs/") + RuntimeFile;
+    QVERIFY(QDir().mkpath(QFileInfo(library).path()));
+    QFile broken(library);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a library");
+    broken.close();
+
+    const Run result = run(launcher);
+    QCOMPARE(result.exitCode, 1);
+    const QList<QByteArray> lines = result.standardError.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith(library.toUtf8()), lines[0].constData());
+    QCOMPARE(lines[1] + '\n', MissingFramework);
 }
 
 void PosixLauncherTest::errorDialogThroughDesktopTool_data()

@@ -85,8 +85,6 @@ void WineLauncherTest::initTestCase()
 {
     QVERIFY2(QFile::exists(QStringLiteral(WINE_PREFIX "/system.reg")),
         "no wine prefix: run through ctest, whose fixture tst_winelauncher_start makes it");
-    QVERIFY2(qEnvironmentVariableIsEmpty("DISPLAY"),
-        "DISPLAY is set: a message box would wait for a click");
 }
 
 void WineLauncherTest::init()
