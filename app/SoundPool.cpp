@@ -9,13 +9,44 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMimeDatabase>
+#include <QTimer>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcSound, "tirolla.sound", QtWarningMsg)
 
 namespace {
 constexpr int PoolSize = 4;
+
+// Waits for the first paint of any window, then warms the real pool up (not
+// a test's stand-in), so nothing slow runs before the child sees a picture.
+class FirstPaintWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, QCoreApplication::instance(), [] {
+                if (auto *pool = dynamic_cast<SoundPool *>(&Seams::sound()))
+                    pool->warmUp();
+            });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+void watchFirstPaint()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new FirstPaintWatch(app));
 }
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchFirstPaint)
 
 class SoundPool::Player : public QObject
 {
@@ -48,12 +79,26 @@ bool SoundPool::isSoundFile(const QString &path)
     return type.name().startsWith(QLatin1String("audio/"));
 }
 
-SoundPool::Player *SoundPool::freePlayer()
+void SoundPool::warmUp()
+{
+    if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty())
+        return;
+    ensureOwner();
+    if (m_owner->findChildren<Player *>(Qt::FindDirectChildrenOnly).isEmpty())
+        new Player(m_owner);
+}
+
+void SoundPool::ensureOwner()
 {
     if (!m_owner) {
         m_owner = new QObject(QCoreApplication::instance());
         m_next = 0;
     }
+}
+
+SoundPool::Player *SoundPool::freePlayer()
+{
+    ensureOwner();
     const auto players = m_owner->findChildren<Player *>(Qt::FindDirectChildrenOnly);
     for (Player *player : players) {
         if (player->idle())
