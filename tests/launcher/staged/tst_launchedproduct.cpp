@@ -60,6 +60,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void windowsLaunchersStaged();
     void startsShowsAndQuits();
+    void qtOptionsReachTheRuntime();
 
 private:
     QProcessEnvironment displayEnvironment() const;
@@ -191,6 +192,25 @@ void LaunchedProductTest::startsShowsAndQuits()
     QCOMPARE(product.exitStatus(), QProcess::NormalExit);
     QCOMPARE(product.exitCode(), 0);
     QVERIFY(QFileInfo(temp_.filePath(QStringLiteral("config/Tirolla.ini"))).isFile());
+}
+
+// Without a display the product only runs when "-platform offscreen" gets
+// through the launcher's command line to Qt.
+void LaunchedProductTest::qtOptionsReachTheRuntime()
+{
+    QProcessEnvironment environment = displayEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    QProcess product;
+    product.setProcessEnvironment(environment);
+    product.setProcessChannelMode(QProcess::MergedChannels);
+    product.setStandardInputFile(QProcess::nullDevice());
+    product.start(QDir(prefix_).filePath(QStringLiteral("Tirolla")),
+        { QStringLiteral("-platform"), QStringLiteral("offscreen") });
+    QVERIFY(product.waitForStarted());
+    const bool ended = product.waitForFinished(3000);
+    const QString output = QString::fromLocal8Bit(product.readAll());
+    stop(product);
+    QVERIFY2(!ended, qPrintable(QStringLiteral("the product ended: ") + output));
 }
 
 QTEST_GUILESS_MAIN(LaunchedProductTest)
