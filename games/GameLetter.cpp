@@ -23,8 +23,7 @@ void GameLetter::Event_Open()
     ZeigeBild();
     RefreshBild();
     // Any picture may come next: read what fits the cache in the background.
-    PrefetchPics(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild),
-        Bild->size() * Bild->devicePixelRatioF());
+    PrefetchPics(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild), BildBox());
 }
 
 void GameLetter::Event_Close()

@@ -14,8 +14,7 @@ void GameRandom::Event_Open()
     ZeigeMenuNachVollbild();
     ZeigeBildTon();
     // Any picture may come next: read what fits the cache in the background.
-    PrefetchPics(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild),
-        Bild->size() * Bild->devicePixelRatioF());
+    PrefetchPics(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild), BildBox());
 }
 
 bool GameRandom::Event_KeyDown(const QString &)
