@@ -27,6 +27,7 @@ extern "C" Q_DECL_EXPORT int MainExport(void * /*instance*/, void * /*previousIn
 
     QApplication application(argc, argv.data());
     QApplication::setApplicationName(QStringLiteral("Tirolla"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TIROLLA_APP_ID));
     QApplication::setApplicationVersion(QStringLiteral(QT_STRINGIFY(TIROLLA_VERSION_MAJOR) "." QT_STRINGIFY(
         TIROLLA_VERSION_MINOR) "." QT_STRINGIFY(TIROLLA_VERSION_PATCH)));
     // Game windows are swapped by closing one and opening the next.
