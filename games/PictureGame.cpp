@@ -3,6 +3,7 @@
 #include "app/Seams.h"
 #include "app/Shared.h"
 #include "games/GameRoutines.h"
+#include "games/Pictures.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -141,4 +142,6 @@ void AutoPlayGame::AutoPlay_Action()
 void AutoPlayGame::Event_Close()
 {
     TimerOff(AutoPlay);
+    // Reads ahead for a closed window would only hold the next game up.
+    CancelPrefetch();
 }
