@@ -1,7 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts or stops the wine that the Windows launcher tests use:
-#   wine-fixture.sh start <wine64> <desktop keeper.exe>
+#   wine-fixture.sh start <wine64> <desktop keeper.exe> <wineserver>
 #   wine-fixture.sh stop <wineserver>
 # The prefix (WINEPREFIX, in the build folder) is made once. Wine's background
 # services inherit the output of whatever starts them, so everything goes to a
@@ -14,10 +14,12 @@ log="$WINEPREFIX.log"
 
 case "$1" in
 start)
-  wine=$2 keeper=$3
+  wine=$2 keeper=$3 server=$4
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Making the wine prefix $WINEPREFIX (once)"
     timeout 300 "$wine" wineboot -i >>"$log" 2>&1 </dev/null
+    # The registry reaches the disk only when the server ends.
+    timeout 120 "$server" -w >>"$log" 2>&1 </dev/null || true
   fi
   # The relay trace shows the message boxes only.
   timeout 120 "$wine" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
@@ -29,7 +31,7 @@ stop)
   "$2" -k >>"$log" 2>&1 </dev/null || true
   ;;
 *)
-  echo "usage: $0 start <wine64> <keeper.exe> | stop <wineserver>" >&2
+  echo "usage: $0 start <wine64> <keeper.exe> <wineserver> | stop <wineserver>" >&2
   exit 2
   ;;
 esac
