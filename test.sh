@@ -6,3 +6,11 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
+
+# Then the whole suite again in an AddressSanitizer and UndefinedBehavior-
+# Sanitizer build, build-asan, where any report fails its test (among them
+# the key-mashing soak, whose main home this is). TIROLLA_SANITIZE=0 leaves
+# it out.
+if [ "${TIROLLA_SANITIZE:-1}" != 0 ]; then
+  tests/sanitizers/run.sh build-asan
+fi

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds Tirolla with AddressSanitizer and UndefinedBehaviorSanitizer (tests
+# only, nothing is installed from it) and runs the whole test suite there;
+# any sanitizer report fails the test it comes from. The fuzz targets carry
+# their own sanitizers and run in the main build, so they stay out here.
+# Usage: tests/sanitizers/run.sh [build folder, default build-asan] [ctest arguments...]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${1:-$root/build-asan}"
+shift || true
+
+sanitize="-fsanitize=address,undefined"
+# -O1 and line tables only: reports still name the line, and the build takes
+# a third less time than with -O2 and full debug information.
+flags="$sanitize -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+optimise="-O1 -g1 -DNDEBUG"
+
+# Any report ends the program with a failing exit code, leaks included; only
+# the system libraries named in lsan.supp may keep what they allocate. The
+# same holds for the tools that the build itself runs.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1:check_initialization_order=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+
+start=$(date +%s)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$sanitize" \
+  -DTIROLLA_BUILD_FUZZ=OFF
+cmake --build "$build" -j2
+built=$(date +%s)
+ctest --test-dir "$build" --output-on-failure -j2 "$@"
+tested=$(date +%s)
+echo "Sanitizer build: $((built - start)) s, its tests: $((tested - built)) s"
