@@ -2,57 +2,23 @@
 // The display step and the pairs board with 12-megapixel photos, each beside
 // the plain way (the whole file decoded and scaled on every paint) in the
 // same run, so the ratio holds on a busy machine.
+#include "BenchPhotos.h"
 #include "games/MemoryBoard.h"
 #include "games/Pictures.h"
 
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-constexpr QSize PhotoSize(4000, 3000);
 constexpr QSize Screen(1920, 1080);
 constexpr int BoardPictures = 24;
 constexpr int BoardColumns = 8;
 constexpr int BoardRows = 6;
-
-// Gradients, shapes and sensor-like noise, so the JPEG is as large and as
-// slow to decode as a phone photo.
-QImage photo(int seed)
-{
-    QImage image(PhotoSize, QImage::Format_RGB32);
-    QPainter g(&image);
-    QLinearGradient sky(0, 0, PhotoSize.width(), PhotoSize.height());
-    sky.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 120, 230));
-    sky.setColorAt(1, QColor::fromHsv((seed * 37 + 150) % 360, 200, 90));
-    g.fillRect(image.rect(), sky);
-    for (int i = 0; i < 40; ++i) {
-        g.setBrush(QColor::fromHsv((seed * 11 + i * 29) % 360, 160, 200));
-        g.setPen(Qt::NoPen);
-        g.drawEllipse(QPoint((i * 397 + seed * 131) % 4000, (i * 211 + seed * 71) % 3000),
-            150 + i * 7, 100 + i * 5);
-    }
-    g.end();
-    quint32 state = 2463534242u + seed;
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int n = int(state & 15) - 8;
-            const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
-                qBound(0, qBlue(p) + n, 255));
-        }
-    }
-    return image;
-}
 
 QImage canvas(QSize size)
 {
@@ -88,7 +54,7 @@ void PicturesBench::initTestCase()
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("photo%1.jpg").arg(i));
         QImageWriter writer(path, "jpeg");
         writer.setQuality(90);
-        QVERIFY(writer.write(photo(i)));
+        QVERIFY(writer.write(BenchPhotos::photo(i)));
         m_photos << path;
     }
     m_side = MemoryCardSide(Screen.width(), Screen.height(), BoardColumns, BoardRows);

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Playing.h"
+#include "app/App.h"
+#include "app/Menu.h"
+#include "app/Seams.h"
+#include "app/Shared.h"
+#include "app/Translations.h"
+#include "games/GameKeypress.h"
+#include "games/GameLetter.h"
+#include "games/GameMemory.h"
+#include "games/GameNumbers.h"
+#include "games/GameRandom.h"
+#include "games/Pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Pause after each event: a quick child, with the background reads running
+// beside the game as they would.
+constexpr int PaceMs = 20;
+
+class BenchFolders final : public Folders
+{
+public:
+    explicit BenchFolders(const QString &app)
+        : m_app(app)
+    { }
+    QString appFolder() const override { return m_app; }
+    QString preferencesFolder() const override { return m_prefs.path(); }
+
+private:
+    QString m_app;
+    QTemporaryDir m_prefs;
+};
+
+class SeededRandom final : public RandomSource
+{
+public:
+    double next() override { return m_generator.generateDouble(); }
+
+private:
+    QRandomGenerator m_generator { 20240608u };
+};
+
+// A message box would wait for a click that never comes.
+class FailingMessages final : public MessageOutput
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+        std::exit(2);
+    }
+};
+
+class Player
+{
+public:
+    explicit Player(app &application)
+        : m_app(application)
+    { }
+    void play(const QString &kind, int events);
+
+private:
+    void settle() { QTest::qWait(PaceMs); }
+    GameWindow *window() const { return m_app.currentGameWindow(); }
+    QWidget *keyTarget() const;
+    void key(QChar c);
+    void click(QWidget *target, QPoint at);
+    void toggleFullScreen();
+    void pictureStep(int i);
+    void letterStep(int i);
+    void pairsStep();
+    void countingStep(int i);
+
+    app &m_app;
+    QRandomGenerator m_events { 7u };
+};
+
+QWidget *Player::keyTarget() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus->window() == window() ? focus : window();
+}
+
+void Player::key(QChar c)
+{
+    const Qt::Key code = c.isLetter() ? Qt::Key(Qt::Key_A + (c.toUpper().unicode() - u'A'))
+                                      : Qt::Key(Qt::Key_0 + (c.unicode() - u'0'));
+    QTest::sendKeyEvent(QTest::Click, keyTarget(), code, QString(c), {});
+}
+
+void Player::click(QWidget *target, QPoint at)
+{
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+}
+
+void Player::toggleFullScreen()
+{
+    window()->menu()->item(QStringLiteral("AblageFullscreen"))->trigger();
+}
+
+// Random and keypress: the whole alphabet, clicks on the picture and the
+// repetition timer's ticks.
+void Player::pictureStep(int i)
+{
+    auto *game = static_cast<AutoPlayGame *>(window());
+    switch (i % 10) {
+    case 6:
+    case 7:
+        click(game->Bild, game->Bild->rect().center() / (i % 10 - 4));
+        break;
+    case 8:
+        game->AutoPlay_Action();
+        break;
+    case 9:
+        key(QChar(u'0' + i % 10));
+        break;
+    default:
+        key(QChar(u'a' + (i * 7 + i / 26) % 26));
+    }
+}
+
+// Wrong letters, clicks that take the cross away, the timer doing it, and
+// right letters that bring the next picture.
+void Player::letterStep(int i)
+{
+    auto *game = static_cast<GameLetter *>(window());
+    const QChar right = game->BildTaste.at(0).toLower();
+    switch (i % 4) {
+    case 0:
+        key(right == u'z' ? u'a' : QChar(right.unicode() + 1));
+        break;
+    case 1:
+        click(game->Bild, game->Bild->rect().center());
+        break;
+    case 2:
+        if (game->ShowAnswer.isActive()) {
+            game->ShowAnswer.stop();
+            game->ShowAnswer_Action();
+            break;
+        }
+        [[fallthrough]];
+    default:
+        key(right);
+    }
+}
+
+// Mostly the partner of the open card, sometimes a wrong one turned back by
+// the timer; a finished board is dealt anew by the next click.
+void Player::pairsStep()
+{
+    auto *game = static_cast<GameMemory *>(window());
+    const MemoryBoard &board = game->board;
+    if (board.CalcOffenAnzahl() == 2) {
+        game->ShowAnswer.stop();
+        game->ShowAnswer_Action();
+        return;
+    }
+    QList<int> closed;
+    int partner = -1;
+    const int open = board.CalcOffenAnzahl() == 1 ? board.GetLetztOffen() : -1;
+    for (int c = 0; c < board.MemoryAnzahl; ++c) {
+        if (board.isFaceUp(c))
+            continue;
+        closed << c;
+        if (open >= 0 && board.Bilder.at(c) == board.Bilder.at(open))
+            partner = c;
+    }
+    int card = closed.isEmpty() ? 0 : closed.at(m_events.bounded(int(closed.size())));
+    if (partner >= 0 && m_events.bounded(10) < 7)
+        card = partner;
+    click(game->Bild.at(card), game->Bild.at(card)->rect().center());
+}
+
+// Wrong buttons, right buttons and right digits, and the timer's tick.
+void Player::countingStep(int i)
+{
+    auto *game = static_cast<GameNumbers *>(window());
+    const int right = game->AktZahl;
+    switch (i % 4) {
+    case 0: {
+        const int wrong = right % 9 + 1;
+        if (game->RateZahl.at(wrong)->isVisible())
+            click(game->RateZahl.at(wrong), game->RateZahl.at(wrong)->rect().center());
+        break;
+    }
+    case 1:
+        click(game->RateZahl.at(right), game->RateZahl.at(right)->rect().center());
+        break;
+    case 2:
+        key(QChar(u'0' + right));
+        break;
+    default:
+        game->ShowAnswer.stop();
+        game->ShowAnswer_Action();
+    }
+}
+
+void Player::play(const QString &kind, int events)
+{
+    for (int i = 0; i < events; ++i) {
+        if (i == events / 2)
+            toggleFullScreen();
+        else if (kind == QLatin1String("letter"))
+            letterStep(i);
+        else if (kind.startsWith(QLatin1String("pairs")))
+            pairsStep();
+        else if (kind == QLatin1String("counting"))
+            countingStep(i);
+        else
+            pictureStep(i);
+        settle();
+    }
+}
+
+qint32 kindNumber(const QString &kind)
+{
+    static const QHash<QString, qint32> kinds {
+        { QStringLiteral("random"), SpielartRandom },
+        { QStringLiteral("keypress"), SpielartKeypress },
+        { QStringLiteral("letter"), SpielartLetter },
+        { QStringLiteral("pairs-small"), SpielartMemoryKlein },
+        { QStringLiteral("pairs-big"), SpielartMemoryGross },
+        { QStringLiteral("counting"), SpielartNumbers },
+    };
+    return kinds.value(kind, 0);
+}
+
+// The floor: a process of the same binary with one full-screen window
+// painted, and nothing of the game.
+int playFloor()
+{
+    class Plain : public QWidget
+    {
+    protected:
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::yellow); }
+    } window;
+    window.setGeometry(window.screen()->geometry());
+    window.showFullScreen();
+    QTest::qWait(1000);
+    std::printf("peak %lld\n", peakRssKiB());
+    return 0;
+}
+
+} // namespace
+
+qint64 peakRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+int playGame(const PlayOptions &options)
+{
+    if (options.kind == QLatin1String("floor"))
+        return playFloor();
+    const qint32 kind = kindNumber(options.kind);
+    if (kind == 0) {
+        std::fprintf(stderr, "unknown game kind %s\n", qPrintable(options.kind));
+        return 2;
+    }
+    BenchFolders folders(options.appFolder);
+    SeededRandom random;
+    FailingMessages messages;
+    Seams::setFolders(&folders);
+    Seams::setRandom(&random);
+    Seams::setMessages(&messages);
+    if (!options.cache)
+        PictureCache::setCapacity(0);
+    installTranslations();
+
+    // Chosen in the preferences, then opened as at start-up.
+    app tirolla;
+    tirolla.SetInitialDaten();
+    PrefZeigeEnde = true;
+    AktSpielart = kind;
+    AktSpielset = 1;
+    tirolla.SchreibePref();
+    resetSharedState();
+    tirolla.Event_Open();
+    if (!tirolla.currentGameWindow()) {
+        std::fprintf(stderr, "no game window\n");
+        return 2;
+    }
+    QTest::qWait(200);
+    Player(tirolla).play(options.kind, options.events);
+    PictureCache::waitForPrefetch();
+    QTest::qWait(100);
+    std::fprintf(stderr, "%s: %d events, %d pictures held, %lld KiB in the cache\n",
+        qPrintable(options.kind), options.events, PictureCache::count(),
+        PictureCache::usedBytes() / 1024);
+    std::printf("peak %lld\n", peakRssKiB());
+    std::fflush(stdout);
+    tirolla.SchliesseSpiel();
+    tirolla.Event_Close();
+    return 0;
+}
