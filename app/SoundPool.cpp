@@ -4,19 +4,23 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMimeDatabase>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcSound, "tirolla.sound", QtWarningMsg)
 
 namespace {
-constexpr int PoolSize = 4;
-
 // Waits for the first paint of any window, then warms the real pool up (not
 // a test's stand-in), so nothing slow runs before the child sees a picture.
 class FirstPaintWatch : public QObject
@@ -44,20 +48,18 @@ void watchFirstPaint()
     QCoreApplication *app = QCoreApplication::instance();
     app->installEventFilter(new FirstPaintWatch(app));
 }
-} // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(watchFirstPaint)
-
-class SoundPool::Player : public QObject
+// Qt Multimedia with its default back end. The players live on the sound
+// thread, whose Qt event loop runs on a GLib context of its own: the GStreamer
+// pipelines attach their bus watches to it, so their messages are handled
+// there too. The PulseAudio device list behind QMediaDevices is guarded by
+// locks and may be read from any thread.
+class QtSoundPlayer final : public SoundPlayer
 {
 public:
-    explicit Player(QObject *parent)
-        : QObject(parent)
-    {
-        m_player.setAudioOutput(&m_output);
-    }
-    bool idle() const { return m_player.playbackState() == QMediaPlayer::StoppedState; }
-    void start(const QString &path)
+    QtSoundPlayer() { m_player.setAudioOutput(&m_output); }
+    bool idle() const override { return m_player.playbackState() == QMediaPlayer::StoppedState; }
+    void start(const QString &path) override
     {
         m_player.stop();
         m_player.setSource(QUrl::fromLocalFile(path));
@@ -69,56 +71,205 @@ private:
     QMediaPlayer m_player;
 };
 
+class QtSoundBackend final : public SoundBackend
+{
+public:
+    bool hasOutput() override { return !QMediaDevices::audioOutputs().isEmpty(); }
+    std::unique_ptr<SoundPlayer> createPlayer() override
+    {
+        return std::make_unique<QtSoundPlayer>();
+    }
+};
+
+SoundBackend &qtBackend()
+{
+    static QtSoundBackend backend;
+    return backend;
+}
+
+const QMimeDatabase &mimeDatabase()
+{
+    static const QMimeDatabase db;
+    return db;
+}
+
+using StopFlag = std::shared_ptr<std::atomic_bool>;
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchFirstPaint)
+
+// The pool itself; lives on the sound thread.
+class SoundWorker : public QObject
+{
+public:
+    SoundWorker(SoundBackend &backend, StopFlag stopping)
+        : m_backend(backend)
+        , m_stopping(std::move(stopping))
+    { }
+
+    void warmUp()
+    {
+        // Loads the type database, which the first judgement would otherwise
+        // load on the interface's thread.
+        mimeDatabase().mimeTypeForData(QByteArrayLiteral("RIFF\0\0\0\0WAVEfmt "));
+        if (m_players.empty() && hasOutput())
+            m_players.push_back({ m_backend.createPlayer(), 0 });
+    }
+
+    void start(const QString &path)
+    {
+        if (!hasOutput()) {
+            qCDebug(lcSound) << "no audio output; not playing" << path;
+            return;
+        }
+        Player &player = freePlayer();
+        player.started = ++m_starts;
+        player.player->start(path);
+    }
+
+    void stop()
+    {
+        m_players.clear();
+        QThread::currentThread()->quit();
+    }
+
+private:
+    struct Player
+    {
+        std::unique_ptr<SoundPlayer> player;
+        quint64 started = 0;
+    };
+
+    // Asked anew for each sound, so a device plugged in later is used. The
+    // flag is read after it as well: its first answer may take long.
+    bool hasOutput() { return !*m_stopping && m_backend.hasOutput() && !*m_stopping; }
+
+    Player &freePlayer()
+    {
+        for (Player &player : m_players) {
+            if (player.player->idle())
+                return player;
+        }
+        if (m_players.size() < SoundPool::Size) {
+            m_players.push_back({ m_backend.createPlayer(), 0 });
+            return m_players.back();
+        }
+        // All busy: cut the oldest short rather than wait.
+        return *std::min_element(m_players.begin(), m_players.end(),
+            [](const Player &a, const Player &b) { return a.started < b.started; });
+    }
+
+    SoundBackend &m_backend;
+    StopFlag m_stopping;
+    std::vector<Player> m_players;
+    quint64 m_starts = 0;
+};
+
+// The sound thread as the interface's thread sees it: requests go to the pool
+// as queued calls and are never waited for.
+class SoundThread : public QObject
+{
+public:
+    SoundThread(SoundBackend &backend, std::chrono::milliseconds shutdownWait, QObject *parent)
+        : QObject(parent)
+        , m_stopping(std::make_shared<std::atomic_bool>(false))
+        , m_thread(new QThread) // not a child: it may have to outlive us
+        , m_worker(new SoundWorker(backend, m_stopping))
+        , m_shutdownWait(shutdownWait)
+    {
+        m_thread->setObjectName(QStringLiteral("tirolla-sound"));
+        m_worker->moveToThread(m_thread);
+        connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+        // Only for a thread left behind; a stopped one is deleted at once.
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+        connect(
+            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SoundThread::stop);
+        m_thread->start();
+    }
+    ~SoundThread() override { stop(); }
+
+    void warmUp()
+    {
+        post([worker = m_worker] { worker->warmUp(); });
+    }
+    void play(const QString &path)
+    {
+        post([worker = m_worker, path] { worker->start(path); });
+    }
+
+    void stop()
+    {
+        if (m_stopping->exchange(true))
+            return;
+        // Behind the pending requests, which see the flag and do nothing.
+        QMetaObject::invokeMethod(m_worker, &SoundWorker::stop, Qt::QueuedConnection);
+        if (m_thread->wait(QDeadlineTimer(m_shutdownWait)))
+            delete m_thread;
+        else
+            qCWarning(lcSound) << "the media back end did not stop in time; leaving it behind";
+        m_thread = nullptr;
+        m_worker = nullptr;
+    }
+
+private:
+    template<typename Call> void post(Call &&call)
+    {
+        if (!*m_stopping)
+            QMetaObject::invokeMethod(m_worker, std::forward<Call>(call), Qt::QueuedConnection);
+    }
+
+    StopFlag m_stopping;
+    QThread *m_thread;
+    SoundWorker *m_worker;
+    std::chrono::milliseconds m_shutdownWait;
+};
+
+SoundPool::SoundPool(SoundBackend *backend, std::chrono::milliseconds shutdownWait)
+    : m_backend(backend)
+    , m_shutdownWait(shutdownWait)
+{ }
+
+SoundPool::~SoundPool()
+{
+    delete m_thread.data();
+}
+
 bool SoundPool::isSoundFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return false;
-    static const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(info, QMimeDatabase::MatchContent);
+    const QMimeType type = mimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
     return type.name().startsWith(QLatin1String("audio/"));
+}
+
+SoundThread *SoundPool::soundThread()
+{
+    // Once stopped, the thread stays stopped for this application: a sound
+    // asked for while it quits is not played.
+    if (!m_thread && QCoreApplication::instance() && !QCoreApplication::closingDown())
+        m_thread = new SoundThread(
+            m_backend ? *m_backend : qtBackend(), m_shutdownWait, QCoreApplication::instance());
+    return m_thread;
 }
 
 void SoundPool::warmUp()
 {
-    if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty())
-        return;
-    ensureOwner();
-    if (m_owner->findChildren<Player *>(Qt::FindDirectChildrenOnly).isEmpty())
-        new Player(m_owner);
-}
-
-void SoundPool::ensureOwner()
-{
-    if (!m_owner) {
-        m_owner = new QObject(QCoreApplication::instance());
-        m_next = 0;
-    }
-}
-
-SoundPool::Player *SoundPool::freePlayer()
-{
-    ensureOwner();
-    const auto players = m_owner->findChildren<Player *>(Qt::FindDirectChildrenOnly);
-    for (Player *player : players) {
-        if (player->idle())
-            return player;
-    }
-    if (players.size() < PoolSize)
-        return new Player(m_owner);
-    // All busy: cut the oldest short rather than wait.
-    m_next = (m_next + 1) % players.size();
-    return players.at(m_next);
+    if (SoundThread *thread = soundThread())
+        thread->warmUp();
 }
 
 bool SoundPool::play(const QString &path)
 {
     if (!isSoundFile(path))
         return false;
-    if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) {
-        qCDebug(lcSound) << "no audio output; not playing" << path;
-        return true;
-    }
-    freePlayer()->start(path);
+    if (SoundThread *thread = soundThread())
+        thread->play(path);
     return true;
+}
+
+void SoundPool::shutdown()
+{
+    if (m_thread)
+        m_thread->stop();
 }

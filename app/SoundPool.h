@@ -1,32 +1,76 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Plays sound files through a few media players, so that sounds overlap and
-// nothing waits for the media back end.
+// Plays sound files through a few media players on a thread of their own, so
+// that sounds overlap and the interface never waits for the media back end.
 #pragma once
 
 #include "app/Seams.h"
 
 #include <QPointer>
 
-class QObject;
+#include <chrono>
+#include <memory>
+
+class SoundThread;
+
+// One player of the media back end. Made, used and deleted on the sound
+// thread only.
+class SoundPlayer
+{
+public:
+    virtual ~SoundPlayer() = default;
+    virtual bool idle() const = 0;
+    // Cuts whatever it plays short and starts the file.
+    virtual void start(const QString &path) = 0;
+};
+
+// The media back end behind the pool; called on the sound thread only. Its
+// first call may take long: that is the back end starting.
+class SoundBackend
+{
+public:
+    virtual ~SoundBackend() = default;
+    // Whether there is a device to play on; without one nothing plays.
+    virtual bool hasOutput() = 0;
+    virtual std::unique_ptr<SoundPlayer> createPlayer() = 0;
+};
 
 class SoundPool final : public SoundOutput
 {
 public:
+    // At most this many sounds overlap; one more cuts the oldest short.
+    static constexpr int Size = 4;
+
+    // `backend` (not owned) stands in for Qt Multimedia in tests. Shutting
+    // down waits at most `shutdownWait` for the back end to let go.
+    explicit SoundPool(SoundBackend *backend = nullptr,
+        std::chrono::milliseconds shutdownWait = std::chrono::milliseconds(1500));
+    ~SoundPool() override;
+    SoundPool(const SoundPool &) = delete;
+    SoundPool &operator=(const SoundPool &) = delete;
+
+    // Judges the file here and hands it to the sound thread, never waiting
+    // for it.
     bool play(const QString &path) override;
 
-    // Starts the media back end with one idle player, so the first sound
-    // does not wait for it. Done once, just after the first window paint.
+    // Starts the sound thread and on it the media back end with one idle
+    // player, so the first sound does not wait for it. Done once, just after
+    // the first window paint.
     void warmUp();
+
+    // Stops the sound thread: pending sounds are dropped, the players deleted
+    // on it. Waits at most the shutdown wait, then leaves the thread to end
+    // by itself. Later sounds are judged but not played. Also done when the
+    // application is about to quit or goes.
+    void shutdown();
 
     // Whether the file's content is audio, judged from its bytes.
     static bool isSoundFile(const QString &path);
 
 private:
-    class Player;
-    Player *freePlayer();
-    void ensureOwner();
+    SoundThread *soundThread();
 
-    // Parented to the application, so the players go before it does.
-    QPointer<QObject> m_owner;
-    int m_next = 0;
+    SoundBackend *m_backend;
+    std::chrono::milliseconds m_shutdownWait;
+    // Parented to the application, so the thread stops before it goes.
+    QPointer<SoundThread> m_thread;
 };

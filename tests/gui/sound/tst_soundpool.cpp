@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sound pool hands every sound to its own thread: the interface never
+// waits for the media back end, sounds overlap up to the pool's size, and the
+// thread stops cleanly with sounds playing or pending, however slow the back
+// end is.
+#include "app/SoundPool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+
+namespace {
+// A back end that records what reaches it and, while gated, holds every
+// call in it, as a media back end that is slow to start does.
+class FakeBackend final : public SoundBackend
+{
+public:
+    struct Start
+    {
+        int player;
+        QString path;
+    };
+
+    class Player final : public SoundPlayer
+    {
+    public:
+        Player(FakeBackend &backend, int index)
+            : m_backend(backend)
+            , m_index(index)
+        { }
+        ~Player() override { m_backend.playerGone(); }
+        bool idle() const override { return !busy; }
+        void start(const QString &path) override
+        {
+            m_backend.pass();
+            busy = true;
+            m_backend.started(m_index, path);
+        }
+        // Playing until the test ends it.
+        std::atomic_bool busy = false;
+
+    private:
+        FakeBackend &m_backend;
+        int m_index;
+    };
+
+    std::atomic_bool output = true;
+    std::atomic_int outputAsked = 0;
+    std::atomic_int created = 0;
+    std::atomic_int alive = 0;
+    std::atomic_int goneOnSoundThread = 0;
+    std::atomic_bool calledOnGuiThread = false;
+    // Set while a call waits at the gate.
+    std::atomic_bool waiting = false;
+
+    bool hasOutput() override
+    {
+        noteThread();
+        ++outputAsked;
+        return output;
+    }
+    std::unique_ptr<SoundPlayer> createPlayer() override
+    {
+        noteThread();
+        pass();
+        auto player = std::make_unique<Player>(*this, created++);
+        ++alive;
+        QMutexLocker lock(&m_mutex);
+        m_players.append(player.get());
+        return player;
+    }
+
+    void close() { m_gated = true; }
+    void open()
+    {
+        m_gated = false;
+        m_gate.release(1000);
+    }
+    QList<Start> starts() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_starts;
+    }
+    QStringList startedPaths() const
+    {
+        QStringList paths;
+        for (const Start &start : starts())
+            paths.append(start.path);
+        return paths;
+    }
+    void end(int player)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_players.at(player)->busy = false;
+    }
+
+private:
+    void noteThread()
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            calledOnGuiThread = true;
+    }
+    void pass()
+    {
+        if (!m_gated)
+            return;
+        waiting = true;
+        // Bounded, so a pool that waited for us fails instead of hanging.
+        m_gate.tryAcquire(1, 30000);
+        waiting = false;
+    }
+    void started(int player, const QString &path)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_starts.append({ player, path });
+    }
+    void playerGone()
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++goneOnSoundThread;
+        --alive;
+    }
+
+    std::atomic_bool m_gated = false;
+    QSemaphore m_gate;
+    mutable QMutex m_mutex;
+    QList<Start> m_starts;
+    QList<Player *> m_players;
+};
+
+// Sound threads still running in this process, by their name. A stopped one
+// leaves the list a moment after its QThread::wait() has returned.
+int soundThreadsRunning()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tirolla-sound")
+            ++count;
+    }
+    return count;
+}
+
+QByteArray wavBytes()
+{
+    QByteArray header(
+        "RIFF\x2c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0"
+        "data\x08\0\0\0",
+        44);
+    return header + QByteArray(8, '\0');
+}
+} // namespace
+
+class SoundPoolTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void warmsUpAfterTheFirstPaint();
+    void playReturnsWhileTheBackEndIsStuck();
+    void playJudgesTheFile_data();
+    void playJudgesTheFile();
+    void soundsOverlapAndTheOldestIsCut();
+    void withoutOutputNothingPlays();
+    void shutdownDeletesPlayersOnTheSoundThread();
+    void slowBackEndDoesNotHoldUpShutdown();
+    void quittingStopsTheThread();
+    void qtBackEndStartsAndStops();
+
+private:
+    QString file(const QString &name, const QByteArray &content = wavBytes());
+    // Plays a sound that surely reaches the back end and waits until it has,
+    // so everything asked for before it has been dealt with.
+    void settle(SoundPool &pool, FakeBackend &fake);
+
+    QTemporaryDir m_dir;
+    FakeBackend *m_fake = nullptr;
+    int m_settles = 0;
+};
+
+void SoundPoolTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void SoundPoolTest::cleanup()
+{
+    if (m_fake)
+        QVERIFY2(!m_fake->calledOnGuiThread, "the back end was called on the interface's thread");
+    m_fake = nullptr;
+    QTRY_COMPARE(soundThreadsRunning(), 0);
+    // Lets a thread left behind delete itself.
+    QCoreApplication::processEvents();
+}
+
+QString SoundPoolTest::file(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile out(path);
+    if (!out.exists() && out.open(QIODevice::WriteOnly))
+        out.write(content);
+    return path;
+}
+
+void SoundPoolTest::settle(SoundPool &pool, FakeBackend &fake)
+{
+    const QString marker = file(QStringLiteral("settle%1.wav").arg(++m_settles));
+    QVERIFY(pool.play(marker));
+    QTRY_VERIFY(fake.startedPaths().contains(marker));
+}
+
+// Runs first: no window may have painted before it.
+void SoundPoolTest::warmsUpAfterTheFirstPaint()
+{
+    FakeBackend fake;
+    m_fake = &fake;
+    SoundPool pool(&fake);
+    Seams::setSound(&pool);
+    QCoreApplication::processEvents();
+    QCOMPARE(soundThreadsRunning(), 0);
+
+    QWidget window;
+    window.resize(200, 200);
+    window.show();
+    QTRY_COMPARE(fake.created, 1);
+    QCOMPARE(fake.outputAsked, 1);
+    QVERIFY(fake.starts().isEmpty());
+
+    // The warm player serves the first sound.
+    settle(pool, fake);
+    QCOMPARE(fake.created, 1);
+    Seams::setSound(nullptr);
+}
+
+void SoundPoolTest::playReturnsWhileTheBackEndIsStuck()
+{
+    FakeBackend fake;
+    m_fake = &fake;
+    SoundPool pool(&fake);
+    const QString sound = file(QStringLiteral("Hund.wav"));
+    fake.close();
+
+    QVERIFY(pool.play(sound));
+    QTRY_VERIFY(fake.waiting);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(pool.play(sound));
+    QVERIFY(fake.starts().isEmpty());
+
+    fake.open();
+    QTRY_COMPARE(fake.starts().size(), 4);
+}
+
+void SoundPoolTest::playJudgesTheFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("sound");
+    // An MP3 with a tag in front, as most carry.
+    QTest::newRow("wav") << file(QStringLiteral("Katze.wav")) << true;
+    QTest::newRow("mp3") << file(QStringLiteral("Maus.mp3"),
+        QByteArray("ID3\x03\0\0\0\0\0\x0a", 10) + QByteArray(10, '\0')
+            + QByteArray("\xff\xfb\x90\x64", 4) + QByteArray(413, '\0'))
+                         << true;
+    QTest::newRow("text named wav") << file(QStringLiteral("Text.wav"), "just words\n") << false;
+    QTest::newRow("empty file") << file(QStringLiteral("Leer.wav"), QByteArray()) << false;
+    QTest::newRow("missing") << m_dir.filePath(QStringLiteral("Fehlt.wav")) << false;
+    QTest::newRow("folder") << m_dir.path() << false;
+    QTest::newRow("empty path") << QString() << false;
+}
+
+// Should return the judgement at once and hand only sounds to the back end.
+void SoundPoolTest::playJudgesTheFile()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, sound);
+    FakeBackend fake;
+    m_fake = &fake;
+    SoundPool pool(&fake);
+
+    QCOMPARE(pool.play(path), sound);
+    settle(pool, fake);
+    QCOMPARE(fake.startedPaths().contains(path), sound);
+}
+
+void SoundPoolTest::soundsOverlapAndTheOldestIsCut()
+{
+    FakeBackend fake;
+    m_fake = &fake;
+    SoundPool pool(&fake);
+    QStringList sounds;
+    for (const char *name : { "a", "b", "c", "d", "e", "f" })
+        sounds.append(file(QString::fromLatin1(name) + QStringLiteral(".wav")));
+
+    for (int i = 0; i < SoundPool::Size; ++i)
+        QVERIFY(pool.play(sounds.at(i)));
+    QTRY_COMPARE(fake.starts().size(), SoundPool::Size);
+    QCOMPARE(fake.created, SoundPool::Size);
+
+    // All busy: the fifth cuts the first short.
+    QVERIFY(pool.play(sounds.at(4)));
+    QTRY_COMPARE(fake.starts().size(), SoundPool::Size + 1);
+    QCOMPARE(fake.created, SoundPool::Size);
+    QCOMPARE(fake.starts().last().player, fake.starts().first().player);
+
+    // Then the next to be cut is the second; but a player that has finished
+    // comes first.
+    fake.end(2);
+    QVERIFY(pool.play(sounds.at(5)));
+    QTRY_COMPARE(fake.starts().size(), SoundPool::Size + 2);
+    QCOMPARE(fake.starts().last().player, 2);
+    QVERIFY(pool.play(sounds.at(0)));
+    QTRY_COMPARE(fake.starts().size(), SoundPool::Size + 3);
+    QCOMPARE(fake.starts().last().player, 1);
+    QCOMPARE(fake.created, SoundPool::Size);
+}
+
+void SoundPoolTest::withoutOutputNothingPlays()
+{
+    FakeBackend fake;
+    m_fake = &fake;
+    fake.output = false;
+    SoundPool pool(&fake);
+
+    QVERIFY(pool.play(file(QStringLiteral("Hund.wav"))));
+    QTRY_COMPARE(fake.outputAsked, 1);
+    pool.shutdown();
+    QCOMPARE(fake.created, 0);
+    QVERIFY(fake.starts().isEmpty());
+}
+
+void SoundPoolTest::shutdownDeletesPlayersOnTheSoundThread()
+{
+    FakeBackend fake;
+    m_fake = &fake;
+    SoundPool pool(&fake);
+    for (const char *name : { "a", "b", "c" })
+        pool.play(file(QString::fromLatin1(name) + QStringLiteral(".wav")));
+    QTRY_COMPARE(fake.starts().size(), 3);
+
+    pool.shutdown();
+    QCOMPARE(fake.alive, 0);
+    QCOMPARE(fake.goneOnSoundThread, 3);
+    QTRY_COMPARE(soundThreadsRunning(), 0);
+
+    // Asked for while quitting: judged, not played, no new thread.
+    QVERIFY(pool.play(file(QStringLiteral("a.wav"))));
+    QVERIFY(!pool.play(m_dir.filePath(QStringLiteral("Fehlt.wav"))));
+    pool.warmUp();
+    pool.shutdown();
+    QCoreApplication::processEvents();
+    QCOMPARE(soundThreadsRunning(), 0);
+    QCOMPARE(fake.starts().size(), 3);
+    QCOMPARE(fake.created, 3);
+}
+
+void SoundPoolTest::slowBackEndDoesNotHoldUpShutdown()
+{
+    FakeBackend fake;
+    m_fake = &fake;
+    SoundPool pool(&fake, std::chrono::milliseconds(50));
+    fake.close();
+    for (int i = 0; i < 5; ++i)
+        pool.play(file(QStringLiteral("Hund.wav")));
+    QTRY_VERIFY(fake.waiting);
+
+    // Returns although the back end holds on; the thread ends by itself once
+    // it lets go, dropping the sounds still pending.
+    pool.shutdown();
+    QCOMPARE(soundThreadsRunning(), 1);
+    fake.open();
+    QTRY_COMPARE(soundThreadsRunning(), 0);
+    QCOMPARE(fake.alive, 0);
+    QCOMPARE(fake.starts().size(), 1);
+}
+
+void SoundPoolTest::quittingStopsTheThread()
+{
+    FakeBackend fake;
+    m_fake = &fake;
+    SoundPool pool(&fake);
+    pool.play(file(QStringLiteral("a.wav")));
+    pool.play(file(QStringLiteral("b.wav")));
+    QTRY_COMPARE(fake.starts().size(), 2);
+
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(fake.alive, 0);
+    QTRY_COMPARE(soundThreadsRunning(), 0);
+    QVERIFY(pool.play(file(QStringLiteral("c.wav"))));
+    QCoreApplication::processEvents();
+    QCOMPARE(fake.starts().size(), 2);
+}
+
+// Whatever this machine has (no audio device on CI): nothing fails, and the
+// thread stops.
+void SoundPoolTest::qtBackEndStartsAndStops()
+{
+    SoundPool pool(nullptr, std::chrono::seconds(20));
+    pool.warmUp();
+    QVERIFY(pool.play(file(QStringLiteral("Hund.wav"))));
+    QVERIFY(pool.play(file(QStringLiteral("Katze.wav"))));
+    QTRY_COMPARE(soundThreadsRunning(), 1);
+    pool.shutdown();
+    QTRY_COMPARE(soundThreadsRunning(), 0);
+}
+
+QTEST_MAIN(SoundPoolTest)
+#include "tst_soundpool.moc"
