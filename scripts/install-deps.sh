@@ -14,6 +14,8 @@ packages=(
   libzip-dev
   # sound: Qt Multimedia's GStreamer back end and the codecs for wav and mp3
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the sound benchmark plays into a private PulseAudio server with a null sink
+  pulseaudio
   # tests under a real X server
   xvfb openbox xdotool x11-utils
   # the Windows launcher: cross compilers, and wine to run the 64-bit build
