@@ -3,6 +3,8 @@
 #include "app/Shared.h"
 #include "games/GameRoutines.h"
 
+#include <QSet>
+
 GameKeypress::GameKeypress(QWidget *parent)
     : AutoPlayGame(13, 13, parent)
 { }
@@ -14,6 +16,8 @@ void GameKeypress::Event_Open()
     ZeigeMenuNachVollbild();
     AktTaste = QStringLiteral("A");
     ZeigeBildTon();
+    // Each key shows the first picture of its letter: read those ahead.
+    PrefetchAfterFirstPaint(FirstPicturePerKey());
 }
 
 bool GameKeypress::Event_KeyDown(const QString &key)
@@ -27,6 +31,20 @@ bool GameKeypress::Event_MouseDown(int, int)
 {
     ZeigeBildTon();
     return false;
+}
+
+QStringList GameKeypress::FirstPicturePerKey() const
+{
+    QStringList paths;
+    QSet<char32_t> keys;
+    for (int i = 0; i < AnzahlBild; ++i) {
+        const char32_t key = FirstUpper(BildName.at(i));
+        if (!keys.contains(key)) {
+            keys.insert(key);
+            paths << BildPfad.at(i);
+        }
+    }
+    return paths;
 }
 
 QString GameKeypress::GetTastenBild() const

@@ -19,6 +19,8 @@ public:
     void ZeigeBildTon() override;
     // The path of the picture for AktTaste, or empty.
     QString GetTastenBild() const;
+    // For every first letter of the set, its first picture, in set order.
+    QStringList FirstPicturePerKey() const;
 
     QString AktTaste;
 };

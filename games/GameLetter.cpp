@@ -22,8 +22,9 @@ void GameLetter::Event_Open()
     ZeigeMenuNachVollbild();
     ZeigeBild();
     RefreshBild();
-    // Any picture may come next: read what fits the cache in the background.
-    PrefetchPics(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild), BildBox());
+    // Any picture may come next: read what fits the cache in the background,
+    // once the first one is on the screen.
+    PrefetchAfterFirstPaint(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild));
 }
 
 void GameLetter::Event_Close()

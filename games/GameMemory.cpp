@@ -3,6 +3,7 @@
 #include "app/Resourcen.h"
 #include "app/Seams.h"
 #include "app/Shared.h"
+#include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
 #include "games/Pictures.h"
 
@@ -213,15 +214,19 @@ void GameMemory::prefetchCards()
 {
     // Read while the cards lie face down, at the size they are drawn, so a
     // turned card needs no decoding. Reads for an older size are dropped.
+    // The first deal waits for the face-down board to be on the screen.
     CancelPrefetch();
-    QStringList paths;
-    for (int i = 0; i < board.MemoryAnzahl && i < MemoryCardSlots; ++i) {
-        const qint32 p = board.Bilder[i];
-        if (p >= 0 && p < AnzahlBild && !paths.contains(BildPfad.at(p)))
-            paths << BildPfad.at(p);
-    }
-    if (!paths.isEmpty())
-        PrefetchPics(paths, Bild[0]->size());
+    RunAfterFirstPaint(clientArea(), [this] {
+        CancelPrefetch();
+        QStringList paths;
+        for (int i = 0; i < board.MemoryAnzahl && i < MemoryCardSlots; ++i) {
+            const qint32 p = board.Bilder[i];
+            if (p >= 0 && p < AnzahlBild && !paths.contains(BildPfad.at(p)))
+                paths << BildPfad.at(p);
+        }
+        if (!paths.isEmpty())
+            PrefetchPics(paths, Bild[0]->size());
+    });
 }
 
 void GameMemory::repaintWindow()

@@ -13,8 +13,9 @@ void GameRandom::Event_Open()
     AutoPlayAnzahl = 0;
     ZeigeMenuNachVollbild();
     ZeigeBildTon();
-    // Any picture may come next: read what fits the cache in the background.
-    PrefetchPics(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild), BildBox());
+    // Any picture may come next: read what fits the cache in the background,
+    // once the first one is on the screen.
+    PrefetchAfterFirstPaint(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild));
 }
 
 bool GameRandom::Event_KeyDown(const QString &)

@@ -2,6 +2,7 @@
 #include "games/PictureGame.h"
 #include "app/Seams.h"
 #include "app/Shared.h"
+#include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
 #include "games/Pictures.h"
 
@@ -119,6 +120,13 @@ Picture PictureGame::LadeBild(const QString &path) const
 void PictureGame::RefreshBild()
 {
     Bild->update();
+}
+
+void PictureGame::PrefetchAfterFirstPaint(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    RunAfterFirstPaint(Bild, [this, paths] { PrefetchPics(paths, BildBox()); });
 }
 
 AutoPlayGame::AutoPlayGame(int quitRight, int quitBottom, QWidget *parent)

@@ -36,6 +36,9 @@ protected:
     Picture LadeBild(const QString &path) const;
     // Erase and repaint the canvas.
     void RefreshBild();
+    // Reads the pictures in the background at the canvas's size, once the
+    // canvas has shown its first picture.
+    void PrefetchAfterFirstPaint(const QStringList &paths);
 };
 
 // The random and keypress games: after each display step the AutoPlay timer

@@ -134,25 +134,29 @@ public:
     QFuture<void> pending(const QString &key)
     {
         QMutexLocker lock(&m_mutex);
-        return m_pending.value(key);
+        return m_pending.value(key).future;
     }
-    // Starts read() on the pool unless key is cached or being read. Under
-    // the lock, so the read's endPending always finds its entry.
-    template<typename F> bool startPending(const QString &key, F read)
+    // Starts read() on the pool unless key is cached or being read for this
+    // generation. A read left from a cancelled generation skips its work, so
+    // it is replaced rather than waited for. Under the lock, so the read's
+    // endPending always finds its entry.
+    template<typename F> bool startPending(const QString &key, int generation, F read)
     {
         QMutexLocker lock(&m_mutex);
         if (m_cache.contains(key))
             return false;
-        if (const auto found = m_pending.constFind(key);
-            found != m_pending.cend() && !found->isFinished())
+        if (const auto found = m_pending.constFind(key); found != m_pending.cend()
+            && found->generation == generation && !found->future.isFinished())
             return false;
-        m_pending.insert(key, QtConcurrent::run(&pool, read));
+        m_pending.insert(key, { QtConcurrent::run(&pool, read), generation });
         return true;
     }
-    void endPending(const QString &key)
+    void endPending(const QString &key, int generation)
     {
         QMutexLocker lock(&m_mutex);
-        m_pending.remove(key);
+        if (const auto found = m_pending.constFind(key);
+            found != m_pending.cend() && found->generation == generation)
+            m_pending.remove(key);
     }
     template<typename F> auto locked(F f)
     {
@@ -166,7 +170,12 @@ public:
 private:
     QMutex m_mutex;
     QCache<QString, Picture> m_cache;
-    QHash<QString, QFuture<void>> m_pending;
+    struct Pending
+    {
+        QFuture<void> future;
+        int generation = 0;
+    };
+    QHash<QString, Pending> m_pending;
 };
 
 Store &store()
@@ -289,9 +298,9 @@ void PrefetchPics(const QStringList &paths, const QSize &box)
                 if (!s.find(key, pic))
                     s.insert(key, ReadPic(path, box));
             }
-            s.endPending(key);
+            s.endPending(key, generation);
         };
-        if (s.startPending(key, read))
+        if (s.startPending(key, generation, read))
             ++started;
     }
 }

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void lastPairWaitsForTheNextClick();
     void undrawnPairLeavesTheTimerArmed();
     void closingStopsTheTimer();
+    void dealtPicturesReadAheadAtCardSize();
 };
 
 void GameMemoryTest::boardChoice_data()
@@ -352,6 +353,31 @@ void GameMemoryTest::closingStopsTheTimer()
     b.game.closeGame();
     QVERIFY(!b.game.ShowAnswer.isActive());
     QVERIFY(!b.game.isVisible());
+}
+
+// Once the face-down board is on the screen, the dealt pictures are read in
+// the background at card size, so turning a card reads nothing.
+void GameMemoryTest::dealtPicturesReadAheadAtCardSize()
+{
+    PictureCache::waitForPrefetch();
+    PictureCache::clear();
+    TestEnvironment env;
+    makePictureSet(env, 10);
+    AktSpielart = SpielartMemoryKlein;
+    GameMemory game;
+    QVERIFY(openAt(game, QSize(1024, 768)));
+    QCOMPARE(PictureCache::count(), 0);
+    QTRY_COMPARE(
+        [] {
+            PictureCache::waitForPrefetch();
+            return PictureCache::count();
+        }(),
+        6);
+    for (int i = 0; i < game.board.MemoryAnzahl; ++i)
+        LoadPic(BildPfad.at(game.board.Bilder[i]), game.Bild[i]->size());
+    QCOMPARE(PictureCache::count(), 6);
+    game.closeGame();
+    PictureCache::clear();
 }
 
 QTEST_MAIN(GameMemoryTest)
