@@ -112,25 +112,19 @@ public:
         // Loads the type database, which the first judgement would otherwise
         // load on the interface's thread.
         mimeDatabase().mimeTypeForData(QByteArrayLiteral("RIFF\0\0\0\0WAVEfmt "));
-        if (m_players.empty() && hasOutput())
+        if (m_players.empty() && mayPlay())
             m_players.push_back({ m_backend.createPlayer(), 0 });
     }
 
     void start(const QString &path)
     {
-        if (!hasOutput()) {
-            qCDebug(lcSound) << "no audio output; not playing" << path;
+        if (!mayPlay()) {
+            qCDebug(lcSound) << "stopping or no audio output; not playing" << path;
             return;
         }
         Player &player = freePlayer();
         player.started = ++m_starts;
         player.player->start(path);
-    }
-
-    void stop()
-    {
-        m_players.clear();
-        QThread::currentThread()->quit();
     }
 
 private:
@@ -140,9 +134,10 @@ private:
         quint64 started = 0;
     };
 
-    // Asked anew for each sound, so a device plugged in later is used. The
-    // flag is read after it as well: its first answer may take long.
-    bool hasOutput() { return !*m_stopping && m_backend.hasOutput() && !*m_stopping; }
+    // The output is asked for anew for each sound, so a device plugged in
+    // later is used. The flag is read after it as well: the back end's first
+    // answer may take long.
+    bool mayPlay() { return !*m_stopping && m_backend.hasOutput() && !*m_stopping; }
 
     Player &freePlayer()
     {
@@ -165,6 +160,32 @@ private:
     quint64 m_starts = 0;
 };
 
+// Runs the pool's event loop, and deletes the pool with its players on this
+// thread when the loop ends. Ending it needs no event: while the application
+// object goes, no thread delivers any.
+class SoundLoop final : public QThread
+{
+public:
+    explicit SoundLoop(std::unique_ptr<SoundWorker> worker)
+        : m_worker(std::move(worker))
+    {
+        setObjectName(QStringLiteral("tirolla-sound"));
+        m_worker->moveToThread(this);
+    }
+    SoundWorker *worker() const { return m_worker.get(); }
+
+protected:
+    void run() override
+    {
+        exec();
+        // Also drops the requests still pending.
+        m_worker.reset();
+    }
+
+private:
+    std::unique_ptr<SoundWorker> m_worker;
+};
+
 // The sound thread as the interface's thread sees it: requests go to the pool
 // as queued calls and are never waited for.
 class SoundThread : public QObject
@@ -173,13 +194,10 @@ public:
     SoundThread(SoundBackend &backend, std::chrono::milliseconds shutdownWait, QObject *parent)
         : QObject(parent)
         , m_stopping(std::make_shared<std::atomic_bool>(false))
-        , m_thread(new QThread) // not a child: it may have to outlive us
-        , m_worker(new SoundWorker(backend, m_stopping))
+        // Not a child: it may have to outlive us.
+        , m_thread(new SoundLoop(std::make_unique<SoundWorker>(backend, m_stopping)))
         , m_shutdownWait(shutdownWait)
     {
-        m_thread->setObjectName(QStringLiteral("tirolla-sound"));
-        m_worker->moveToThread(m_thread);
-        connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
         // Only for a thread left behind; a stopped one is deleted at once.
         connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
         connect(
@@ -190,37 +208,39 @@ public:
 
     void warmUp()
     {
-        post([worker = m_worker] { worker->warmUp(); });
+        if (SoundWorker *worker = liveWorker())
+            post(worker, [worker] { worker->warmUp(); });
     }
     void play(const QString &path)
     {
-        post([worker = m_worker, path] { worker->start(path); });
+        if (SoundWorker *worker = liveWorker())
+            post(worker, [worker, path] { worker->start(path); });
     }
 
     void stop()
     {
         if (m_stopping->exchange(true))
             return;
-        // Behind the pending requests, which see the flag and do nothing.
-        QMetaObject::invokeMethod(m_worker, &SoundWorker::stop, Qt::QueuedConnection);
+        // A request the back end is busy with finishes first; the pending
+        // ones see the flag.
+        m_thread->quit();
         if (m_thread->wait(QDeadlineTimer(m_shutdownWait)))
             delete m_thread;
         else
             qCWarning(lcSound) << "the media back end did not stop in time; leaving it behind";
         m_thread = nullptr;
-        m_worker = nullptr;
     }
 
 private:
-    template<typename Call> void post(Call &&call)
+    // Null once stopping: the thread may be gone.
+    SoundWorker *liveWorker() const { return *m_stopping ? nullptr : m_thread->worker(); }
+    template<typename Call> static void post(SoundWorker *worker, Call &&call)
     {
-        if (!*m_stopping)
-            QMetaObject::invokeMethod(m_worker, std::forward<Call>(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(worker, std::forward<Call>(call), Qt::QueuedConnection);
     }
 
     StopFlag m_stopping;
-    QThread *m_thread;
-    SoundWorker *m_worker;
+    SoundLoop *m_thread;
     std::chrono::milliseconds m_shutdownWait;
 };
 

@@ -5,9 +5,12 @@
 // end is.
 #include "app/SoundPool.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdio>
 
 namespace {
 // A back end that records what reaches it and, while gated, holds every
@@ -105,7 +109,7 @@ public:
 private:
     void noteThread()
     {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (QThread::currentThread() == m_guiThread)
             calledOnGuiThread = true;
     }
     void pass()
@@ -124,11 +128,13 @@ private:
     }
     void playerGone()
     {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        if (QThread::currentThread() != m_guiThread)
             ++goneOnSoundThread;
         --alive;
     }
 
+    // Made there; the application object may be gone when a player goes.
+    QThread *const m_guiThread = QThread::currentThread();
     std::atomic_bool m_gated = false;
     QSemaphore m_gate;
     mutable QMutex m_mutex;
@@ -176,6 +182,7 @@ private Q_SLOTS:
     void shutdownDeletesPlayersOnTheSoundThread();
     void slowBackEndDoesNotHoldUpShutdown();
     void quittingStopsTheThread();
+    void theApplicationGoingStopsTheThread();
     void qtBackEndStartsAndStops();
 
 private:
@@ -401,6 +408,63 @@ void SoundPoolTest::quittingStopsTheThread()
     QCOMPARE(fake.starts().size(), 2);
 }
 
+// In a process of its own, since the application object goes.
+void SoundPoolTest::theApplicationGoingStopsTheThread()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--application-goes") });
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+        child.readAllStandardError().constData());
+}
+
+// A sound asked for by objects that go with the application, before and
+// after the sound thread.
+class PlaysWhenGone : public QObject
+{
+public:
+    PlaysWhenGone(SoundPool &pool, const QString &path, QObject *parent)
+        : QObject(parent)
+        , m_pool(pool)
+        , m_path(path)
+    { }
+    ~PlaysWhenGone() override { m_pool.play(m_path); }
+
+private:
+    SoundPool &m_pool;
+    QString m_path;
+};
+
+// Sounds play when the application object goes, without quitting first
+// (as in tests): the thread stops before it is gone, the players go on the
+// sound thread.
+int applicationGoes(int argc, char **argv)
+{
+    FakeBackend fake;
+    SoundPool pool(&fake, std::chrono::seconds(30));
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("Hund.wav"));
+    QFile out(sound);
+    if (!out.open(QIODevice::WriteOnly) || out.write(wavBytes()) <= 0)
+        return 2;
+    out.close();
+    {
+        QApplication app(argc, argv);
+        new PlaysWhenGone(pool, sound, &app);
+        for (int i = 0; i < 3; ++i)
+            pool.play(sound);
+        new PlaysWhenGone(pool, sound, &app);
+        QDeadlineTimer deadline(60000);
+        while (fake.starts().size() < 3 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const bool clean = fake.starts().size() == 3 && fake.alive == 0 && fake.goneOnSoundThread == 3
+        && soundThreadsRunning() <= 1;
+    std::fprintf(stderr, "starts %d, players alive %d, gone on the sound thread %d\n",
+        int(fake.starts().size()), int(fake.alive), int(fake.goneOnSoundThread));
+    return clean ? 0 : 1;
+}
+
 // Whatever this machine has (no audio device on CI): nothing fails, and the
 // thread stops.
 void SoundPoolTest::qtBackEndStartsAndStops()
@@ -414,5 +478,13 @@ void SoundPoolTest::qtBackEndStartsAndStops()
     QTRY_COMPARE(soundThreadsRunning(), 0);
 }
 
-QTEST_MAIN(SoundPoolTest)
+int main(int argc, char **argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], "--application-goes") == 0)
+        return applicationGoes(argc, argv);
+    QApplication app(argc, argv);
+    SoundPoolTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_soundpool.moc"
