@@ -2,8 +2,10 @@
 #include "MemorySet.h"
 #include "BenchPhotos.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
@@ -22,11 +24,12 @@ constexpr int Version = 1;
 
 QString stampText(const MemorySetShape &shape)
 {
-    return QStringLiteral("version %1, %2 photos of %3 x %4\n")
+    return QStringLiteral("version %1, %2 photos of %3 x %4%5\n")
         .arg(Version)
         .arg(shape.photos)
         .arg(shape.size.width())
-        .arg(shape.size.height());
+        .arg(shape.size.height())
+        .arg(shape.png ? QStringLiteral(", PNG") : QString());
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -73,11 +76,22 @@ QByteArray wav(int seed)
     return bytes + pcm;
 }
 
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return QImageWriter(&buffer, "png").write(image) ? bytes : QByteArray();
+}
+
 } // namespace
 
-QString memorySetPhotoName(int i)
+QString memorySetPhotoName(int i, const MemorySetShape &shape)
 {
-    return QStringLiteral("%1 photo %2.jpg").arg(QChar(u'A' + i % 26)).arg(i, 3, 10, QChar(u'0'));
+    return QStringLiteral("%1 photo %2.%3")
+        .arg(QChar(u'A' + i % 26))
+        .arg(i, 3, 10, QChar(u'0'))
+        .arg(shape.png ? QStringLiteral("png") : QStringLiteral("jpg"));
 }
 
 bool ensureMemorySet(const QString &folder, const MemorySetShape &shape)
@@ -98,14 +112,15 @@ bool ensureMemorySet(const QString &folder, const MemorySetShape &shape)
     std::iota(indices.begin(), indices.end(), 0);
     std::atomic<bool> written { true };
     QtConcurrent::blockingMap(indices, [&](int i) {
-        const QByteArray jpeg
-            = BenchPhotos::phoneJpeg(BenchPhotos::photo(i, shape.size), i % 5 == 4 ? 6 : 1);
-        if (jpeg.isEmpty() || !writeFile(set.filePath(memorySetPhotoName(i)), jpeg))
+        const QImage image = BenchPhotos::photo(i, shape.size);
+        const QByteArray bytes
+            = shape.png ? png(image) : BenchPhotos::phoneJpeg(image, i % 5 == 4 ? 6 : 1);
+        if (bytes.isEmpty() || !writeFile(set.filePath(memorySetPhotoName(i, shape)), bytes))
             written = false;
     });
     for (int i = 0; i < Sounds && i < shape.photos; ++i) {
-        QString name = memorySetPhotoName(i);
-        name.replace(QStringLiteral(".jpg"), QStringLiteral(".wav"));
+        QString name = memorySetPhotoName(i, shape);
+        name = name.left(name.lastIndexOf(u'.')) + QStringLiteral(".wav");
         if (!writeFile(set.filePath(name), wav(i)))
             written = false;
     }

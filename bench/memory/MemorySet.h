@@ -10,6 +10,8 @@ struct MemorySetShape
 {
     int photos = 255;
     QSize size { 4000, 3000 };
+    // PNG files, which cannot be decoded smaller than they are, instead of JPEG.
+    bool png = false;
 };
 
 // Makes "Set 1" under `folder` unless a set of this shape is there already
@@ -17,4 +19,4 @@ struct MemorySetShape
 bool ensureMemorySet(const QString &folder, const MemorySetShape &shape);
 
 // The picture's file name for index i: its first letter runs through A to Z.
-QString memorySetPhotoName(int i);
+QString memorySetPhotoName(int i, const MemorySetShape &shape);

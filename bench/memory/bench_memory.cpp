@@ -5,7 +5,7 @@
 // binary showing one plain full-screen window) and the random game with the
 // picture cache off, so the numbers can be read against the machine.
 //
-//   bench_memory [--photos N] [--size WxH] [--events N] [--runs N] [--set DIR]
+//   bench_memory [--photos N] [--size WxH] [--png] [--events N] [--runs N] [--set DIR]
 //   bench_memory --play KIND --app DIR [--events N] [--no-cache]
 #include "MemorySet.h"
 #include "Playing.h"
@@ -97,23 +97,26 @@ int runAll(const QCommandLineParser &args)
     shape.photos = args.value(QStringLiteral("photos")).toInt();
     const QStringList size = args.value(QStringLiteral("size")).split(u'x');
     shape.size = QSize(size.value(0).toInt(), size.value(1).toInt());
+    shape.png = args.isSet(QStringLiteral("png"));
     const int events = args.value(QStringLiteral("events")).toInt();
     const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
     const QString set = args.isSet(QStringLiteral("set"))
         ? args.value(QStringLiteral("set"))
         : QDir(QCoreApplication::applicationDirPath())
-              .filePath(QStringLiteral("set-%1x%2x%3")
+              .filePath(QStringLiteral("set-%1x%2x%3%4")
                             .arg(shape.photos)
                             .arg(shape.size.width())
-                            .arg(shape.size.height()));
+                            .arg(shape.size.height())
+                            .arg(shape.png ? QStringLiteral("-png") : QString()));
     if (shape.photos < 26 || shape.size.isEmpty() || !ensureMemorySet(set, shape)) {
         std::fprintf(stderr, "cannot make the game set in %s\n", qPrintable(set));
         return 1;
     }
     const QString screen = writeScreenConfig(set);
-    const QString benchmark = QStringLiteral("memory, %1 × %2 MP at %3 × %4")
+    const QString benchmark = QStringLiteral("memory, %1 × %2 MP%3 at %4 × %5")
                                   .arg(shape.photos)
                                   .arg(shape.size.width() * shape.size.height() / 1e6, 0, 'g', 2)
+                                  .arg(shape.png ? QStringLiteral(" PNG") : QString())
                                   .arg(Screen.width())
                                   .arg(Screen.height());
     int failed = 0;
@@ -169,6 +172,7 @@ int main(int argc, char *argv[])
             QStringLiteral("200") },
         { QStringLiteral("runs"), QStringLiteral("Runs per game; the median is shown."),
             QStringLiteral("n"), QStringLiteral("3") },
+        { QStringLiteral("png"), QStringLiteral("PNG photos instead of JPEG.") },
         { QStringLiteral("set"), QStringLiteral("Where the game set is kept."),
             QStringLiteral("folder") },
     });
