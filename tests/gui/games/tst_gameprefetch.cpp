@@ -30,6 +30,16 @@ private Q_SLOTS:
 namespace {
 const QStringList Names { "Apfel.png", "Auto.png", "Bär.png", "hund.png", "Hase.png" };
 
+// The set of Names, listed, with every random draw 0.
+void writeNames(TestEnvironment &env)
+{
+    GameSet set(env);
+    for (const QString &name : Names)
+        set.addPicture(name);
+    set.list(Names);
+    env.random.fallback = 0.0;
+}
+
 std::unique_ptr<PictureGame> makeGame(int kind)
 {
     switch (kind) {
@@ -84,11 +94,7 @@ void GamePrefetchTest::readAheadAfterTheFirstPaint()
     QFETCH(int, kind);
     QFETCH(int, ahead);
     TestEnvironment env;
-    GameSet set(env);
-    for (const QString &name : Names)
-        set.addPicture(name);
-    set.list(Names);
-    env.random.fallback = 0.0;
+    writeNames(env);
 
     auto game = makeGame(kind);
     game->openGame();
@@ -109,11 +115,7 @@ void GamePrefetchTest::readAheadAfterTheFirstPaint()
 void GamePrefetchTest::closedBeforeItsFirstPaintReadsNothingAhead()
 {
     TestEnvironment env;
-    GameSet set(env);
-    for (const QString &name : Names)
-        set.addPicture(name);
-    set.list(Names);
-    env.random.fallback = 0.0;
+    writeNames(env);
 
     GameRandom game;
     game.openGame();
