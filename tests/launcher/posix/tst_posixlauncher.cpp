@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the POSIX launcher, as built and under AddressSanitizer, in temporary
 // application folders with stand-in runtime libraries.
+#include "LoadCases.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -136,25 +138,7 @@ Run PosixLauncherTest::run(
 
 void PosixLauncherTest::loadsAndHandsOver_data()
 {
-    QTest::addColumn<QStringList>("runtimeIn");
-    QTest::addColumn<QStringList>("noEntryIn");
-    QTest::addColumn<QString>("exitCode"); // what the runtime returns; empty: 0
-    QTest::addColumn<int>("expectedExit");
-    QTest::addColumn<QByteArray>("expectedError");
-
-    const QStringList none;
-    const QStringList first { QStringLiteral("Tirolla Libs") };
-    const QStringList fallback { QStringLiteral("Libs") };
-    QTest::newRow("only in Tirolla Libs") << first << none << QString() << 0 << QByteArray();
-    QTest::newRow("only in Libs") << fallback << none << QString() << 0 << QByteArray();
-    QTest::newRow("first folder wins") << first << fallback << QString() << 0 << QByteArray();
-    QTest::newRow("in neither") << none << none << QString() << 1 << MissingFramework;
-    QTest::newRow("without MainExport") << none << first << QString() << 1 << MissingEntry;
-    // A library that loaded ends the search, even without its entry point.
-    QTest::newRow("no fallback after a load")
-        << fallback << first << QString() << 1 << MissingEntry;
-    QTest::newRow("exit code passes through")
-        << first << none << QStringLiteral("42") << 42 << QByteArray();
+    addLoadCases("expectedError", MissingFramework, MissingEntry);
 }
 
 void PosixLauncherTest::loadsAndHandsOver()

@@ -2,6 +2,7 @@
 // Runs the x86_64 Tirolla.exe under wine64 in temporary application folders
 // with stand-in runtime DLLs. Without a display wine's MessageBoxA returns at
 // once; its text, caption and style come from wine's relay trace.
+#include "LoadCases.h"
 #include "PeReader.h"
 
 #include <QDir>
@@ -145,24 +146,7 @@ Run WineLauncherTest::run(
 
 void WineLauncherTest::loadsAndHandsOver_data()
 {
-    QTest::addColumn<QStringList>("runtimeIn");
-    QTest::addColumn<QStringList>("noEntryIn");
-    QTest::addColumn<QString>("exitCode"); // what the runtime returns; empty: 0
-    QTest::addColumn<int>("expectedExit");
-    QTest::addColumn<QString>("expectedMessage");
-
-    const QStringList none;
-    const QStringList first { QStringLiteral("Tirolla Libs") };
-    const QStringList fallback { QStringLiteral("Libs") };
-    QTest::newRow("only in Tirolla Libs") << first << none << QString() << 0 << QString();
-    QTest::newRow("only in Libs") << fallback << none << QString() << 0 << QString();
-    QTest::newRow("first folder wins") << first << fallback << QString() << 0 << QString();
-    QTest::newRow("in neither") << none << none << QString() << 1 << MissingFramework;
-    QTest::newRow("without MainExport") << none << first << QString() << 1 << MissingEntry;
-    QTest::newRow("no fallback after a load")
-        << fallback << first << QString() << 1 << MissingEntry;
-    QTest::newRow("exit code passes through")
-        << first << none << QStringLiteral("42") << 42 << QString();
+    addLoadCases("expectedMessage", MissingFramework, MissingEntry);
 }
 
 void WineLauncherTest::loadsAndHandsOver()
