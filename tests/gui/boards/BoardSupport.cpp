@@ -62,3 +62,14 @@ QImage paintCanvas(GameWindow &game, int index, QSize size)
     game.Bild_Paint(index, g);
     return image;
 }
+
+bool isClear(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != 0)
+                return false;
+        }
+    }
+    return true;
+}

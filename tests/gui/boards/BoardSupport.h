@@ -27,3 +27,5 @@ bool openAt(GameWindow &game, QSize area);
 
 // What the window paints for canvas `index` of that size, on a clear image.
 QImage paintCanvas(GameWindow &game, int index, QSize size);
+// Whether every pixel is fully transparent black: nothing was drawn.
+bool isClear(const QImage &image);

@@ -29,17 +29,6 @@ void click(GameMemory &game, int card)
     QTest::mouseClick(game.Bild[card], Qt::LeftButton, {}, QPoint(5, 5));
 }
 
-bool isClear(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
 // A small board at 1024 × 768 (cards of 215), dealt with every draw 0:
 // cards 2k and 2k + 1 show picture k, the colour is HintergrundFarbe1.
 struct SmallBoard

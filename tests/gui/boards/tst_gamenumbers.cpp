@@ -29,17 +29,6 @@ QList<int> visibleButtons(const GameNumbers &game)
 
 const QList<int> AllButtons { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
 
-bool isClear(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
 // Ten pictures, two sounds, sound on; the first question is 5 copies of
 // picture 5 in cells 1 to 5.
 struct Numbers
