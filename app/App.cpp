@@ -4,6 +4,7 @@
 #include "app/Resourcen.h"
 #include "app/Seams.h"
 #include "app/Shared.h"
+#include "app/Startup.h"
 #include "games/GameFactory.h"
 #include "games/GameWindow.h"
 #include "unihelp/UniHelpEngine.h"
@@ -41,6 +42,7 @@ app *app::instance()
 
 void app::Event_Open()
 {
+    StartupMark("open");
     Initialise();
 }
 
@@ -60,8 +62,10 @@ void app::Initialise()
         connect(HilfeEngine, &UniHelpEngine::externalLinkActivated, this,
             [](const QUrl &url) { Seams::urls().openUrl(url); });
     }
+    StartupMark("help engine made");
     Event_EnableMenuItems();
     LesePref();
+    StartupMark("preferences read");
     HintergrundFarbe1 = QColor(250, 169, 147);
     HintergrundFarbe2 = QColor(193, 228, 235);
     HintergrundFarbe3 = QColor(255, 249, 188);
@@ -78,6 +82,7 @@ void app::StarteSpiel()
 {
     if (!ErstellDateiListe())
         return;
+    StartupMark("set scanned");
     // A kind outside the table can only come from a damaged file; opening no
     // window would leave the user with nothing to click.
     if (gameWindowSlot(AktSpielart) < 0)
@@ -86,6 +91,7 @@ void app::StarteSpiel()
     if (!window)
         window = createGameWindow(AktSpielart);
     window->openGame();
+    StartupMark("game opened");
 }
 
 void app::SchliesseSpiel()

@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime library's entry point: the launcher hands the whole process to it.
 #include "app/App.h"
+#include "app/Startup.h"
 #include "app/Translations.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QTimer>
 
+#include <chrono>
 #include <vector>
 
 extern "C" Q_DECL_EXPORT int MainExport(void * /*instance*/, void * /*previousInstance*/,
-                                        const char *commandLine, int /*showCommand*/,
-                                        void * /*module*/)
+    const char *commandLine, int /*showCommand*/, void * /*module*/)
 {
+    const auto entered = std::chrono::steady_clock::now();
     // QApplication wants argc/argv; the launcher passes the command line
     // without the program name.
     QList<QByteArray> arguments { QByteArrayLiteral("Tirolla") };
-    const QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(commandLine ? commandLine : ""));
+    const QStringList words
+        = QProcess::splitCommand(QString::fromLocal8Bit(commandLine ? commandLine : ""));
     for (const QString &word : words)
         arguments.append(word.toLocal8Bit());
     std::vector<char *> argv;
@@ -26,13 +29,17 @@ extern "C" Q_DECL_EXPORT int MainExport(void * /*instance*/, void * /*previousIn
     int argc = static_cast<int>(arguments.size());
 
     QApplication application(argc, argv.data());
+    StartupMark("runtime entered", entered);
+    StartupMark("application made");
     QApplication::setApplicationName(QStringLiteral("Tirolla"));
     QGuiApplication::setDesktopFileName(QStringLiteral(TIROLLA_APP_ID));
-    QApplication::setApplicationVersion(QStringLiteral(QT_STRINGIFY(TIROLLA_VERSION_MAJOR) "." QT_STRINGIFY(
-        TIROLLA_VERSION_MINOR) "." QT_STRINGIFY(TIROLLA_VERSION_PATCH)));
+    QApplication::setApplicationVersion(
+        QStringLiteral(QT_STRINGIFY(TIROLLA_VERSION_MAJOR) "." QT_STRINGIFY(
+            TIROLLA_VERSION_MINOR) "." QT_STRINGIFY(TIROLLA_VERSION_PATCH)));
     // Game windows are swapped by closing one and opening the next.
     QApplication::setQuitOnLastWindowClosed(false);
     installTranslations();
+    StartupMark("translations installed");
 
     app tirolla;
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &tirolla, &app::Event_Close);
