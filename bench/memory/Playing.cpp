@@ -304,9 +304,11 @@ int playGame(const PlayOptions &options)
     Player(tirolla).play(options.kind, options.events);
     PictureCache::waitForPrefetch();
     QTest::qWait(100);
-    std::fprintf(stderr, "%s: %d events, %d pictures held, %lld KiB in the cache\n",
-        qPrintable(options.kind), options.events, PictureCache::count(),
-        PictureCache::usedBytes() / 1024);
+    const QSize shown = tirolla.currentGameWindow()->size();
+    std::fprintf(stderr,
+        "%s: %d events in a %d x %d window, %d pictures held, %lld KiB in the cache\n",
+        qPrintable(options.kind), options.events, shown.width(), shown.height(),
+        PictureCache::count(), PictureCache::usedBytes() / 1024);
     std::printf("peak %lld\n", peakRssKiB());
     std::fflush(stdout);
     tirolla.SchliesseSpiel();
