@@ -7,21 +7,51 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
+// Set by any back end called on the interface's thread; checked after each
+// test.
+std::atomic_bool backendOnGuiThread = false;
+
+// The kernel's ids of the threads a back end was called on, to see whether
+// they still run. Their names would not do: threads that the media back end
+// starts from the sound thread take its name and may outlive it.
+QMutex soundThreadsMutex;
+QSet<pid_t> soundThreadIds;
+
+void noteSoundThread()
+{
+    QMutexLocker lock(&soundThreadsMutex);
+    soundThreadIds.insert(gettid());
+}
+
+// A stopped thread leaves /proc a moment after its QThread::wait() has
+// returned.
+int soundThreadsRunning()
+{
+    QMutexLocker lock(&soundThreadsMutex);
+    return int(std::count_if(soundThreadIds.cbegin(), soundThreadIds.cend(),
+        [](pid_t id) { return QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(id)); }));
+}
+
 // A back end that records what reaches it and, while gated, holds every
 // call in it, as a media back end that is slow to start does.
 class FakeBackend final : public SoundBackend
@@ -61,7 +91,6 @@ public:
     std::atomic_int created = 0;
     std::atomic_int alive = 0;
     std::atomic_int goneOnSoundThread = 0;
-    std::atomic_bool calledOnGuiThread = false;
     // Set while a call waits at the gate.
     std::atomic_bool waiting = false;
 
@@ -110,7 +139,9 @@ private:
     void noteThread()
     {
         if (QThread::currentThread() == m_guiThread)
-            calledOnGuiThread = true;
+            backendOnGuiThread = true;
+        else
+            noteSoundThread();
     }
     void pass()
     {
@@ -141,20 +172,6 @@ private:
     QList<Start> m_starts;
     QList<Player *> m_players;
 };
-
-// Sound threads still running in this process, by their name. A stopped one
-// leaves the list a moment after its QThread::wait() has returned.
-int soundThreadsRunning()
-{
-    int count = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tirolla-sound")
-            ++count;
-    }
-    return count;
-}
 
 QByteArray wavBytes()
 {
@@ -192,7 +209,6 @@ private:
     void settle(SoundPool &pool, FakeBackend &fake);
 
     QTemporaryDir m_dir;
-    FakeBackend *m_fake = nullptr;
     int m_settles = 0;
 };
 
@@ -203,10 +219,13 @@ void SoundPoolTest::initTestCase()
 
 void SoundPoolTest::cleanup()
 {
-    if (m_fake)
-        QVERIFY2(!m_fake->calledOnGuiThread, "the back end was called on the interface's thread");
-    m_fake = nullptr;
+    QVERIFY2(
+        !backendOnGuiThread.exchange(false), "the back end was called on the interface's thread");
     QTRY_COMPARE(soundThreadsRunning(), 0);
+    {
+        QMutexLocker lock(&soundThreadsMutex);
+        soundThreadIds.clear();
+    }
     // Lets a thread left behind delete itself.
     QCoreApplication::processEvents();
 }
@@ -231,11 +250,10 @@ void SoundPoolTest::settle(SoundPool &pool, FakeBackend &fake)
 void SoundPoolTest::warmsUpAfterTheFirstPaint()
 {
     FakeBackend fake;
-    m_fake = &fake;
     SoundPool pool(&fake);
     Seams::setSound(&pool);
     QCoreApplication::processEvents();
-    QCOMPARE(soundThreadsRunning(), 0);
+    QCOMPARE(fake.outputAsked, 0);
 
     QWidget window;
     window.resize(200, 200);
@@ -253,7 +271,6 @@ void SoundPoolTest::warmsUpAfterTheFirstPaint()
 void SoundPoolTest::playReturnsWhileTheBackEndIsStuck()
 {
     FakeBackend fake;
-    m_fake = &fake;
     SoundPool pool(&fake);
     const QString sound = file(QStringLiteral("Hund.wav"));
     fake.close();
@@ -291,7 +308,6 @@ void SoundPoolTest::playJudgesTheFile()
     QFETCH(QString, path);
     QFETCH(bool, sound);
     FakeBackend fake;
-    m_fake = &fake;
     SoundPool pool(&fake);
 
     QCOMPARE(pool.play(path), sound);
@@ -302,7 +318,6 @@ void SoundPoolTest::playJudgesTheFile()
 void SoundPoolTest::soundsOverlapAndTheOldestIsCut()
 {
     FakeBackend fake;
-    m_fake = &fake;
     SoundPool pool(&fake);
     QStringList sounds;
     for (const char *name : { "a", "b", "c", "d", "e", "f" })
@@ -334,7 +349,6 @@ void SoundPoolTest::soundsOverlapAndTheOldestIsCut()
 void SoundPoolTest::withoutOutputNothingPlays()
 {
     FakeBackend fake;
-    m_fake = &fake;
     fake.output = false;
     SoundPool pool(&fake);
 
@@ -348,7 +362,6 @@ void SoundPoolTest::withoutOutputNothingPlays()
 void SoundPoolTest::shutdownDeletesPlayersOnTheSoundThread()
 {
     FakeBackend fake;
-    m_fake = &fake;
     SoundPool pool(&fake);
     for (const char *name : { "a", "b", "c" })
         pool.play(file(QString::fromLatin1(name) + QStringLiteral(".wav")));
@@ -373,7 +386,6 @@ void SoundPoolTest::shutdownDeletesPlayersOnTheSoundThread()
 void SoundPoolTest::slowBackEndDoesNotHoldUpShutdown()
 {
     FakeBackend fake;
-    m_fake = &fake;
     SoundPool pool(&fake, std::chrono::milliseconds(50));
     fake.close();
     for (int i = 0; i < 5; ++i)
@@ -393,7 +405,6 @@ void SoundPoolTest::slowBackEndDoesNotHoldUpShutdown()
 void SoundPoolTest::quittingStopsTheThread()
 {
     FakeBackend fake;
-    m_fake = &fake;
     SoundPool pool(&fake);
     pool.play(file(QStringLiteral("a.wav")));
     pool.play(file(QStringLiteral("b.wav")));
@@ -458,8 +469,7 @@ int applicationGoes(int argc, char **argv)
         while (fake.starts().size() < 3 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    const bool clean = fake.starts().size() == 3 && fake.alive == 0 && fake.goneOnSoundThread == 3
-        && soundThreadsRunning() <= 1;
+    const bool clean = fake.starts().size() == 3 && fake.alive == 0 && fake.goneOnSoundThread == 3;
     std::fprintf(stderr, "starts %d, players alive %d, gone on the sound thread %d\n",
         int(fake.starts().size()), int(fake.alive), int(fake.goneOnSoundThread));
     return clean ? 0 : 1;
@@ -469,13 +479,12 @@ int applicationGoes(int argc, char **argv)
 // thread stops.
 void SoundPoolTest::qtBackEndStartsAndStops()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("did not stop in time")));
     SoundPool pool(nullptr, std::chrono::seconds(20));
     pool.warmUp();
     QVERIFY(pool.play(file(QStringLiteral("Hund.wav"))));
     QVERIFY(pool.play(file(QStringLiteral("Katze.wav"))));
-    QTRY_COMPARE(soundThreadsRunning(), 1);
     pool.shutdown();
-    QTRY_COMPARE(soundThreadsRunning(), 0);
 }
 
 int main(int argc, char **argv)
