@@ -3,7 +3,8 @@
 # Table rows of bench_sound; $1 is the build folder. The first sound of a
 # process pays for the media back end's start, so each way runs in processes
 # of its own, SOUND_RUNS times (default 5), and the rows give the medians.
-# With PulseAudio installed the back end plays into a private null sink.
+# With PulseAudio installed the back end plays into a private null sink;
+# SOUND_NULL_SINK=0 runs without it, as on a machine with no audio device.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 exe="$1/bench/sound/bench_sound"
@@ -11,8 +12,10 @@ runs=${SOUND_RUNS:-5}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
+wrap="$here/with-null-sink.sh"
+[ "${SOUND_NULL_SINK:-1}" = 0 ] && wrap=env
 run() {
-    QT_QPA_PLATFORM=offscreen "$here/with-null-sink.sh" "$exe" "$1" 2>/dev/null | sed "s/^/$1 /" >>"$out"
+    QT_QPA_PLATFORM=offscreen "$wrap" "$exe" "$1" 2>/dev/null | sed "s/^/$1 /" >>"$out"
 }
 i=0
 while [ "$i" -lt "$runs" ]; do
@@ -30,7 +33,11 @@ median() {
 row() {
     printf '| sound, GUI thread | %s | %s |\n' "$1" "$(median "$2" "$3")"
 }
-if command -v pulseaudio >/dev/null 2>&1; then sink="PulseAudio null sink"; else sink="no audio device"; fi
+if [ "$wrap" != env ] && command -v pulseaudio >/dev/null 2>&1; then
+    sink="PulseAudio null sink"
+else
+    sink="no audio device"
+fi
 row "plain: first sound (player made and started), $sink" plain first
 row "ours: warm-up after the first paint" ours warmup
 row "ours: first sound, right after the warm-up" ours first
