@@ -14,8 +14,6 @@ packages=(
   libzip-dev
   # sound: Qt Multimedia's GStreamer back end and the codecs for wav and mp3
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  # the sound benchmark plays into a private PulseAudio server with a null sink
-  pulseaudio
   # tests under a real X server
   xvfb openbox xdotool x11-utils
   # the Windows launcher: cross compilers, and wine to run the 64-bit build
@@ -30,12 +28,23 @@ packages=(
   x11-apps netpbm
 )
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! installed "$p"; then
     missing+=("$p")
   fi
 done
+
+# The sound benchmark plays into a private PulseAudio server with a null
+# sink. A desktop running PipeWire's PulseAudio service keeps it: installing
+# pulseaudio there would replace it, and the benchmark runs without.
+if ! installed pulseaudio && ! installed pipewire-pulse; then
+  missing+=(pulseaudio)
+fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
