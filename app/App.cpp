@@ -5,6 +5,7 @@
 #include "app/Seams.h"
 #include "app/Shared.h"
 #include "app/Startup.h"
+#include "games/AfterPaint.h"
 #include "games/GameFactory.h"
 #include "games/GameWindow.h"
 #include "unihelp/UniHelpEngine.h"
@@ -71,6 +72,12 @@ void app::Initialise()
     HintergrundFarbe3 = QColor(255, 249, 188);
     HintergrundFarbe4 = QColor(226, 240, 136);
     StarteSpiel();
+    // The help pages are not needed for the first picture.
+    if (GameWindow *window = currentGameWindow(); window && HilfeEngine)
+        RunAfterFirstPaint(window, [engine = QPointer<UniHelpEngine>(HilfeEngine)] {
+            if (engine)
+                engine->unpack();
+        });
 }
 
 bool app::GetHelpAvailable() const

@@ -82,7 +82,8 @@ void app::HilfeStarten()
 
 void app::LoescheHilfeDateien()
 {
-    if (!HilfeEngine)
+    // Never unpacked (quit before the first paint): nothing to remove.
+    if (!HilfeEngine || !HilfeEngine->unpacked())
         return;
     const QString folder = HilfeEngine->HelpFolder();
     // An empty path would name the current folder: only ever remove the

@@ -11,9 +11,16 @@
 
 UniHelpEngine::UniHelpEngine(const QString &archive, const QString &title, QObject *parent)
     : QObject(parent)
+    , m_archive(archive)
     , m_title(title)
+{ }
+
+void UniHelpEngine::unpack()
 {
-    QFile file(archive);
+    if (m_unpacked)
+        return;
+    m_unpacked = true;
+    QFile file(m_archive);
     if (!file.open(QIODevice::ReadOnly)) {
         m_error = file.errorString();
         return;
@@ -41,6 +48,18 @@ UniHelpEngine::~UniHelpEngine()
         QDir(m_folder).removeRecursively();
 }
 
+QString UniHelpEngine::HelpFolder()
+{
+    unpack();
+    return m_folder;
+}
+
+QString UniHelpEngine::errorString()
+{
+    unpack();
+    return m_error;
+}
+
 HelpViewer *UniHelpEngine::viewer() const
 {
     return m_viewer.data();
@@ -48,6 +67,7 @@ HelpViewer *UniHelpEngine::viewer() const
 
 void UniHelpEngine::Run(const QString &page)
 {
+    unpack();
     if (!m_viewer) {
         m_viewer = new HelpViewer(m_folder);
         m_viewer->setWindowTitle(m_title);

@@ -15,15 +15,22 @@ class UniHelpEngine : public QObject
     Q_OBJECT
 
 public:
-    // Unpacks `archive` at once; `title` names the viewer window. A missing,
-    // damaged or hostile archive leaves HelpFolder() empty.
+    // Unpacks `archive` when first needed (HelpFolder(), errorString(), Run()
+    // or unpack()), so that making the engine at start-up costs nothing;
+    // `title` names the viewer window. A missing, damaged or hostile archive
+    // leaves HelpFolder() empty.
     UniHelpEngine(const QString &archive, const QString &title, QObject *parent = nullptr);
     ~UniHelpEngine() override;
 
+    // Unpacks the archive now, unless that was done or tried before.
+    void unpack();
+    // Whether unpack() has run (successfully or not).
+    bool unpacked() const { return m_unpacked; }
+
     // The folder with the unpacked pages; empty ("nil") when unpacking failed.
-    QString HelpFolder() const { return m_folder; }
+    QString HelpFolder();
     // Why HelpFolder() is empty.
-    QString errorString() const { return m_error; }
+    QString errorString();
     QString title() const { return m_title; }
 
     // Opens the viewer on `page` (a file of HelpFolder()), or raises it.
@@ -36,6 +43,8 @@ Q_SIGNALS:
     void externalLinkActivated(const QUrl &url);
 
 private:
+    QString m_archive;
+    bool m_unpacked = false;
     QString m_folder;
     QString m_error;
     QString m_title;
