@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -13,14 +14,33 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcSound, "tirolla.sound", QtWarningMsg)
 
 namespace {
+bool firstPaintSeen = false;
+
+// A window is up but has not been painted yet: the back end would compete
+// with that paint.
+bool firstPaintPending()
+{
+    if (firstPaintSeen || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    const auto windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](QWindow *w) { return w->isVisible(); });
+}
+
+// Sounds asked for before the first paint wait at most this long for it.
+constexpr int HoldLimitMs = 1000;
+// And at most this many of them are kept.
+constexpr int HoldCount = 16;
+
 // Waits for the first paint of any window, then warms the real pool up (not
 // a test's stand-in), so nothing slow runs before the child sees a picture.
 class FirstPaintWatch : public QObject
@@ -33,6 +53,7 @@ protected:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             QCoreApplication::instance()->removeEventFilter(this);
+            firstPaintSeen = true;
             QTimer::singleShot(0, QCoreApplication::instance(), [] {
                 if (auto *pool = dynamic_cast<SoundPool *>(&Seams::sound()))
                     pool->warmUp();
@@ -251,6 +272,7 @@ SoundPool::SoundPool(SoundBackend *backend, std::chrono::milliseconds shutdownWa
 
 SoundPool::~SoundPool()
 {
+    delete m_holdTimer.data();
     delete m_thread.data();
 }
 
@@ -277,15 +299,45 @@ void SoundPool::warmUp()
 {
     if (SoundThread *thread = soundThread())
         thread->warmUp();
+    releaseHeld();
 }
 
 bool SoundPool::play(const QString &path)
 {
     if (!isSoundFile(path))
         return false;
+    if (!m_holdOver && (!m_held.isEmpty() || firstPaintPending())) {
+        hold(path);
+        return true;
+    }
     if (SoundThread *thread = soundThread())
         thread->play(path);
     return true;
+}
+
+void SoundPool::hold(const QString &path)
+{
+    m_held << path;
+    if (m_held.size() > HoldCount)
+        m_held.removeFirst();
+    if (!m_holdTimer) {
+        // In case no paint comes (a window that is never exposed).
+        m_holdTimer = new QObject(QCoreApplication::instance());
+        QTimer::singleShot(HoldLimitMs, m_holdTimer, [this] { releaseHeld(); });
+    }
+}
+
+void SoundPool::releaseHeld()
+{
+    m_holdOver = true;
+    delete m_holdTimer.data();
+    const QStringList held = std::exchange(m_held, {});
+    if (held.isEmpty())
+        return;
+    if (SoundThread *thread = soundThread()) {
+        for (const QString &path : held)
+            thread->play(path);
+    }
 }
 
 void SoundPool::shutdown()

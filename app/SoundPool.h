@@ -6,6 +6,7 @@
 #include "app/Seams.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -49,7 +50,9 @@ public:
     SoundPool &operator=(const SoundPool &) = delete;
 
     // Judges the file here and hands it to the sound thread, never waiting
-    // for it.
+    // for it. While a window waits for its first paint, the sound waits for
+    // the warm-up after it (at most a second), so the back end does not
+    // start before the child sees a picture.
     bool play(const QString &path) override;
 
     // Starts the sound thread and on it the media back end with one idle
@@ -68,9 +71,16 @@ public:
 
 private:
     SoundThread *soundThread();
+    void hold(const QString &path);
+    // Hands the held sounds on; from then on nothing is held.
+    void releaseHeld();
 
     SoundBackend *m_backend;
     std::chrono::milliseconds m_shutdownWait;
     // Parented to the application, so the thread stops before it goes.
     QPointer<SoundThread> m_thread;
+    QStringList m_held;
+    bool m_holdOver = false;
+    // Context of the timer that ends the hold; parented to the application.
+    QPointer<QObject> m_holdTimer;
 };

@@ -258,12 +258,18 @@ void SoundPoolTest::warmsUpAfterTheFirstPaint()
     QWidget window;
     window.resize(200, 200);
     window.show();
-    QTRY_COMPARE(fake.created, 1);
-    QCOMPARE(fake.outputAsked, 1);
+    // Asked for before the window's first paint: judged at once, but the
+    // back end is not started until after that paint.
+    const QString first = file(QStringLiteral("Erster.wav"));
+    QVERIFY(pool.play(first));
+    QVERIFY(!pool.play(m_dir.filePath(QStringLiteral("Fehlt.wav"))));
+    // Time for a sound thread to act on a request had one been posted.
+    QThread::msleep(100);
+    QCOMPARE(fake.outputAsked, 0);
     QVERIFY(fake.starts().isEmpty());
-
-    // The warm player serves the first sound.
-    settle(pool, fake);
+    QTRY_COMPARE(fake.created, 1);
+    QTRY_COMPARE(fake.startedPaths(), QStringList { first });
+    // The warm player served it.
     QCOMPARE(fake.created, 1);
     Seams::setSound(nullptr);
 }
