@@ -14,6 +14,7 @@
 //
 // --rows prints markdown table rows for bench/run.sh; otherwise a report
 // with the spread and the median time of each start-up step.
+#include "BenchPhotos.h"
 #include "app/App.h"
 #include "app/Shared.h"
 
@@ -23,10 +24,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageWriter>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -45,7 +42,6 @@ constexpr int DefaultRuns = 15;
 constexpr int LaunchTimeout = 30000;
 // Lets the window manager and the X server settle between runs.
 constexpr int SettleMs = 300;
-constexpr QSize PhotoSize(4000, 3000);
 constexpr char FirstPicture[] = "first picture painted";
 // Pictures of the sample "Set 1" that the photo set replaces, with their sounds.
 const char *const PhotoNames[] = { "Apple", "Ball", "Balloon", "Boat", "Car", "Circle" };
@@ -55,39 +51,6 @@ long long steadyMicroseconds()
     return std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// Gradients, shapes and sensor-like noise, so the JPEG is as large and as
-// slow to decode as a phone photo.
-QImage photo(int seed)
-{
-    QImage image(PhotoSize, QImage::Format_RGB32);
-    QPainter g(&image);
-    QLinearGradient sky(0, 0, PhotoSize.width(), PhotoSize.height());
-    sky.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 120, 230));
-    sky.setColorAt(1, QColor::fromHsv((seed * 37 + 150) % 360, 200, 90));
-    g.fillRect(image.rect(), sky);
-    g.setPen(Qt::NoPen);
-    for (int i = 0; i < 40; ++i) {
-        g.setBrush(QColor::fromHsv((seed * 11 + i * 29) % 360, 160, 200));
-        g.drawEllipse(QPoint((i * 397 + seed * 131) % 4000, (i * 211 + seed * 71) % 3000),
-            150 + i * 7, 100 + i * 5);
-    }
-    g.end();
-    quint32 state = 2463534242u + seed;
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int n = int(state & 15) - 8;
-            const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
-                qBound(0, qBlue(p) + n, 255));
-        }
-    }
-    return image;
 }
 
 bool copyFile(const QString &from, const QString &to)
@@ -157,9 +120,9 @@ QStringList writePhotos(const QString &folder)
     QStringList paths;
     for (int i = 0; i < int(std::size(PhotoNames)); ++i) {
         const QString path = QDir(folder).filePath(QStringLiteral("photo%1.jpg").arg(i));
-        QImageWriter writer(path, "jpeg");
-        writer.setQuality(90);
-        if (!writer.write(photo(i)))
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(BenchPhotos::phoneJpeg(BenchPhotos::photo(i))) <= 0)
             return {};
         paths << path;
     }
