@@ -1,34 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime library's entry point: the launcher hands the whole process to it.
 #include "app/App.h"
+#include "app/LauncherArguments.h"
 #include "app/Startup.h"
 #include "app/Translations.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTimer>
 
 #include <chrono>
-#include <vector>
 
 extern "C" Q_DECL_EXPORT int MainExport(void * /*instance*/, void * /*previousInstance*/,
     const char *commandLine, int /*showCommand*/, void * /*module*/)
 {
     const auto entered = std::chrono::steady_clock::now();
-    // QApplication wants argc/argv; the launcher passes the command line
-    // without the program name.
-    QList<QByteArray> arguments { QByteArrayLiteral("Tirolla") };
-    const QStringList words
-        = QProcess::splitCommand(QString::fromLocal8Bit(commandLine ? commandLine : ""));
-    for (const QString &word : words)
-        arguments.append(word.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
-
-    QApplication application(argc, argv.data());
+    LauncherArguments arguments(commandLine);
+    QApplication application(arguments.argc(), arguments.argv());
     StartupMark("runtime entered", entered);
     StartupMark("application made");
     QApplication::setApplicationName(QStringLiteral("Tirolla"));

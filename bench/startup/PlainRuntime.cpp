@@ -4,18 +4,17 @@
 // this way pays), with a picture path the plain way of showing it (the whole
 // file decoded and scaled on every paint). Marks its first paint the way the
 // runtime does when "tirolla.startup" is on.
+#include "app/LauncherArguments.h"
 #include "games/Pictures.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -59,20 +58,10 @@ private:
 extern "C" Q_DECL_EXPORT int MainExport(void *, void *, const char *commandLine, int, void *)
 {
     mark("runtime entered");
-    QList<QByteArray> arguments { QByteArrayLiteral("Tirolla") };
-    const QStringList words
-        = QProcess::splitCommand(QString::fromLocal8Bit(commandLine ? commandLine : ""));
-    for (const QString &word : words)
-        arguments.append(word.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(arguments.size());
-
-    QApplication application(argc, argv.data());
+    LauncherArguments arguments(commandLine);
+    QApplication application(arguments.argc(), arguments.argv());
     mark("application made");
-    PlainWindow window(words.value(0));
+    PlainWindow window(arguments.words().value(0));
     if (QScreen *screen = window.screen())
         window.setGeometry(screen->geometry());
     window.showFullScreen();
