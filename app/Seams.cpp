@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Seams.h"
+#include "app/Platform.h"
 #include "app/SoundPool.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 namespace {
 
@@ -50,11 +50,8 @@ public:
 class QtFolders final : public Folders
 {
 public:
-    QString appFolder() const override { return QCoreApplication::applicationDirPath(); }
-    QString preferencesFolder() const override
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    }
+    QString appFolder() const override { return Platform::applicationFolder(); }
+    QString preferencesFolder() const override { return Platform::preferencesFolder(); }
 };
 
 template<typename Interface, typename Default> struct Slot

@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SoundPool.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QMimeDatabase>
 #include <QThread>
 #include <QTimer>
@@ -70,44 +66,6 @@ void watchFirstPaint()
     app->installEventFilter(new FirstPaintWatch(app));
 }
 
-// Qt Multimedia with its default back end. The players live on the sound
-// thread, whose Qt event loop runs on a GLib context of its own: the GStreamer
-// pipelines attach their bus watches to it, so their messages are handled
-// there too. The PulseAudio device list behind QMediaDevices is guarded by
-// locks and may be read from any thread.
-class QtSoundPlayer final : public SoundPlayer
-{
-public:
-    QtSoundPlayer() { m_player.setAudioOutput(&m_output); }
-    bool idle() const override { return m_player.playbackState() == QMediaPlayer::StoppedState; }
-    void start(const QString &path) override
-    {
-        m_player.stop();
-        m_player.setSource(QUrl::fromLocalFile(path));
-        m_player.play();
-    }
-
-private:
-    QAudioOutput m_output;
-    QMediaPlayer m_player;
-};
-
-class QtSoundBackend final : public SoundBackend
-{
-public:
-    bool hasOutput() override { return !QMediaDevices::audioOutputs().isEmpty(); }
-    std::unique_ptr<SoundPlayer> createPlayer() override
-    {
-        return std::make_unique<QtSoundPlayer>();
-    }
-};
-
-SoundBackend &qtBackend()
-{
-    static QtSoundBackend backend;
-    return backend;
-}
-
 const QMimeDatabase &mimeDatabase()
 {
     static const QMimeDatabase db;
@@ -134,7 +92,7 @@ public:
         // load on the interface's thread.
         mimeDatabase().mimeTypeForData(QByteArrayLiteral("RIFF\0\0\0\0WAVEfmt "));
         if (m_players.empty() && mayPlay())
-            m_players.push_back({ m_backend.createPlayer(), 0 });
+            m_players.push_back(m_backend.createPlayer());
     }
 
     void start(const QString &path)
@@ -143,42 +101,37 @@ public:
             qCDebug(lcSound) << "stopping or no audio output; not playing" << path;
             return;
         }
-        Player &player = freePlayer();
-        player.started = ++m_starts;
-        player.player->start(path);
+        SoundPlayer *player = freePlayer();
+        if (!player) {
+            qCDebug(lcSound) << "all players busy; not playing" << path;
+            return;
+        }
+        player->start(path);
     }
 
 private:
-    struct Player
-    {
-        std::unique_ptr<SoundPlayer> player;
-        quint64 started = 0;
-    };
-
     // The output is asked for anew for each sound, so a device plugged in
     // later is used. The flag is read after it as well: the back end's first
     // answer may take long.
     bool mayPlay() { return !*m_stopping && m_backend.hasOutput() && !*m_stopping; }
 
-    Player &freePlayer()
+    // Null when all are busy: a sound that plays is never cut for a new one.
+    SoundPlayer *freePlayer()
     {
-        for (Player &player : m_players) {
-            if (player.player->idle())
-                return player;
+        for (const auto &player : m_players) {
+            if (player->idle())
+                return player.get();
         }
         if (m_players.size() < SoundPool::Size) {
-            m_players.push_back({ m_backend.createPlayer(), 0 });
-            return m_players.back();
+            m_players.push_back(m_backend.createPlayer());
+            return m_players.back().get();
         }
-        // All busy: cut the oldest short rather than wait.
-        return *std::min_element(m_players.begin(), m_players.end(),
-            [](const Player &a, const Player &b) { return a.started < b.started; });
+        return nullptr;
     }
 
     SoundBackend &m_backend;
     StopFlag m_stopping;
-    std::vector<Player> m_players;
-    quint64 m_starts = 0;
+    std::vector<std::unique_ptr<SoundPlayer>> m_players;
 };
 
 // Runs the pool's event loop, and deletes the pool with its players on this
@@ -290,8 +243,8 @@ SoundThread *SoundPool::soundThread()
     // Once stopped, the thread stays stopped for this application: a sound
     // asked for while it quits is not played.
     if (!m_thread && QCoreApplication::instance() && !QCoreApplication::closingDown())
-        m_thread = new SoundThread(
-            m_backend ? *m_backend : qtBackend(), m_shutdownWait, QCoreApplication::instance());
+        m_thread = new SoundThread(m_backend ? *m_backend : platformSoundBackend(), m_shutdownWait,
+            QCoreApplication::instance());
     return m_thread;
 }
 

@@ -20,7 +20,7 @@ class SoundPlayer
 public:
     virtual ~SoundPlayer() = default;
     virtual bool idle() const = 0;
-    // Cuts whatever it plays short and starts the file.
+    // Starts the file; only called while idle.
     virtual void start(const QString &path) = 0;
 };
 
@@ -35,11 +35,17 @@ public:
     virtual std::unique_ptr<SoundPlayer> createPlayer() = 0;
 };
 
+// The platform's media back end (Qt Multimedia, or on Windows the
+// system's own player); lives for the whole run.
+SoundBackend &platformSoundBackend();
+
 class SoundPool final : public SoundOutput
 {
 public:
-    // At most this many sounds overlap; one more cuts the oldest short.
-    static constexpr int Size = 4;
+    // At most this many sounds overlap. A sound asked for while they all
+    // play is dropped: one that plays is never cut, and key mashing cannot
+    // pile up players.
+    static constexpr int Size = 8;
 
     // `backend` (not owned) stands in for Qt Multimedia in tests. Shutting
     // down waits at most `shutdownWait` for the back end to let go.

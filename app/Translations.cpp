@@ -35,11 +35,16 @@ void installTranslations(const QLocale &locale)
 
     auto ours = std::make_unique<QTranslator>();
     if (locale.language() != QLocale::English
-        && ours->load(locale, QStringLiteral("tirolla"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        && ours->load(
+            locale, QStringLiteral("tirolla"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         install(std::move(ours));
 
+    // Qt's own texts from its installation, or where a static Qt has none,
+    // from those built in.
     auto qtbase = std::make_unique<QTranslator>();
     if (qtbase->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || qtbase->load(
+            locale, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         install(std::move(qtbase));
 }

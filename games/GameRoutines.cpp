@@ -120,6 +120,24 @@ QString KeyText(const QKeyEvent &event)
     return KeyText(event.key(), event.text());
 }
 
+bool IsMenuKey(const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return (key->modifiers() & ~(Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
+    case Qt::Key_F10:
+        return true;
+    default:
+        return false;
+    }
+}
+
 char32_t FirstUpper(const QString &text)
 {
     if (text.isEmpty())

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+class QEvent;
 class QKeyEvent;
 class QTimer;
 
@@ -40,6 +41,9 @@ void SpieleTon();
 // other keys their typed text, bare modifiers nothing.
 QString KeyText(int key, const QString &text);
 QString KeyText(const QKeyEvent &event);
+// A key event with which the platform would hand the keyboard to the menu
+// bar: a bare Alt (or Meta with Alt) and F10.
+bool IsMenuKey(const QEvent *event);
 
 // The first character upper-cased, for comparing first letters in either
 // case (umlauts and letters beyond the BMP too); 0 for an empty string.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/GameWindow.h"
 #include "app/Menu.h"
+#include "app/Platform.h"
 #include "app/Shared.h"
 #include "games/GameRoutines.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -57,6 +59,8 @@ GameWindow::GameWindow(QWidget *parent)
     // do, so full screen never traps the user.
     addActions(m_menu->commandItems());
     AddMenuHandlers();
+    // Installed after the menu bar's own filter, so it sees the keys first.
+    installEventFilter(this);
 }
 
 void GameWindow::openGame()
@@ -122,6 +126,10 @@ void GameWindow::SetzeHintergrund()
 void GameWindow::ZeigeMenuNachVollbild()
 {
     m_menu->setVisible(!PrefVollbild);
+    // The client area takes or gives the bar's height now, not at the next
+    // layout pass, so what a game lays out next is laid out for that size.
+    if (layout())
+        layout()->activate();
 }
 
 void GameWindow::keyPressEvent(QKeyEvent *event)
@@ -148,6 +156,44 @@ void GameWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+bool GameWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A bare Alt or F10 would give the menu bar the keyboard, and the arrow
+    // keys and Return would then reach Quit: a child at the keys must not.
+    // The grown-up's shortcuts and the mouse still reach the menus.
+    if (watched == this && IsMenuKey(event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool GameWindow::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowUnblocked:
+        captureKeys(isActiveWindow() && isFullScreen());
+        break;
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+    case QEvent::Hide:
+        // A dialog opened from the game, or another window the grown-up
+        // clicked, gets the keyboard.
+        captureKeys(false);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void GameWindow::captureKeys(bool on)
+{
+    if (on == m_capturing)
+        return;
+    m_capturing = on;
+    Platform::captureKeyboard(this, on);
 }
 
 bool GameWindow::focusNextPrevChild(bool)

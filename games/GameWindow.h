@@ -62,11 +62,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void captureKeys(bool on);
+
     Menu *m_menu = nullptr;
     QWidget *m_area = nullptr;
     bool m_closingByApp = false;
+    bool m_capturing = false;
 };
 
 // A canvas of a game window: passes its paint, key and mouse events, with

@@ -6,6 +6,8 @@
 #include "games/PictureGame.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -95,6 +97,8 @@ private Q_SLOTS:
     void frame();
     void fullscreenTwiceReturnsToTheFirstState();
     void shortcutsWorkWithTheMenuBarHidden();
+    void menuKeysStayWithTheGame_data();
+    void menuKeysStayWithTheGame();
     void openingFollowsTheFullscreenFlag();
     void keysReachTheGame();
     void mousePresses();
@@ -178,6 +182,42 @@ void GameWindowTest::shortcutsWorkWithTheMenuBarHidden()
     QCOMPARE(quit.size(), 1);
     QCOMPARE(choose.size(), 1);
     QVERIFY(game.keys.isEmpty());
+}
+
+void GameWindowTest::menuKeysStayWithTheGame_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers"); // on the press
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier);
+    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier);
+}
+
+// Should: a child's Alt (or F10), Down, Return never reach the File menu and
+// its Quit, with the menu bar shown.
+void GameWindowTest::menuKeysStayWithTheGame()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TestEnvironment env;
+    ProbeGame game;
+    game.openGame();
+    game.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game));
+    QVERIFY(game.menu()->isVisible());
+    QSignalSpy quit(game.menu()->item(QStringLiteral("AblageBeenden")), &QAction::triggered);
+
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&game, &press);
+    QApplication::sendEvent(&game, &release);
+    QCOMPARE(game.menu()->activeAction(), nullptr);
+    for (const int next : { Qt::Key_Down, Qt::Key_Return, Qt::Key_Down, Qt::Key_Return }) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(next));
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+    QCOMPARE(game.menu()->activeAction(), nullptr);
+    QCOMPARE(quit.size(), 0);
+    QCOMPARE(QApplication::focusWidget(), &game);
 }
 
 void GameWindowTest::openingFollowsTheFullscreenFlag()

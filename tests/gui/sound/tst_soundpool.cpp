@@ -71,7 +71,11 @@ public:
             , m_index(index)
         { }
         ~Player() override { m_backend.playerGone(); }
-        bool idle() const override { return !busy; }
+        bool idle() const override
+        {
+            ++m_backend.idleAsked;
+            return !busy;
+        }
         void start(const QString &path) override
         {
             m_backend.pass();
@@ -88,6 +92,7 @@ public:
 
     std::atomic_bool output = true;
     std::atomic_int outputAsked = 0;
+    std::atomic_int idleAsked = 0;
     std::atomic_int created = 0;
     std::atomic_int alive = 0;
     std::atomic_int goneOnSoundThread = 0;
@@ -194,7 +199,7 @@ private Q_SLOTS:
     void playReturnsWhileTheBackEndIsStuck();
     void playJudgesTheFile_data();
     void playJudgesTheFile();
-    void soundsOverlapAndTheOldestIsCut();
+    void soundsOverlapAndNoneIsCut();
     void withoutOutputNothingPlays();
     void shutdownDeletesPlayersOnTheSoundThread();
     void slowBackEndDoesNotHoldUpShutdown();
@@ -321,34 +326,33 @@ void SoundPoolTest::playJudgesTheFile()
     QCOMPARE(fake.startedPaths().contains(path), sound);
 }
 
-void SoundPoolTest::soundsOverlapAndTheOldestIsCut()
+void SoundPoolTest::soundsOverlapAndNoneIsCut()
 {
     FakeBackend fake;
     SoundPool pool(&fake);
     QStringList sounds;
-    for (const char *name : { "a", "b", "c", "d", "e", "f" })
-        sounds.append(file(QString::fromLatin1(name) + QStringLiteral(".wav")));
+    for (int i = 0; i < SoundPool::Size + 2; ++i)
+        sounds.append(file(QStringLiteral("s%1.wav").arg(i)));
 
     for (int i = 0; i < SoundPool::Size; ++i)
         QVERIFY(pool.play(sounds.at(i)));
     QTRY_COMPARE(fake.starts().size(), SoundPool::Size);
     QCOMPARE(fake.created, SoundPool::Size);
 
-    // All busy: the fifth cuts the first short.
-    QVERIFY(pool.play(sounds.at(4)));
-    QTRY_COMPARE(fake.starts().size(), SoundPool::Size + 1);
+    // All busy: the newest request is dropped, every playing sound goes on.
+    // Once each player has been asked, the request has been judged.
+    const int asked = fake.idleAsked;
+    QVERIFY(pool.play(sounds.at(SoundPool::Size)));
+    QTRY_VERIFY(fake.idleAsked >= asked + SoundPool::Size);
+    QCOMPARE(fake.starts().size(), SoundPool::Size);
     QCOMPARE(fake.created, SoundPool::Size);
-    QCOMPARE(fake.starts().last().player, fake.starts().first().player);
 
-    // Then the next to be cut is the second; but a player that has finished
-    // comes first.
+    // A player that has finished takes the next one.
     fake.end(2);
-    QVERIFY(pool.play(sounds.at(5)));
-    QTRY_COMPARE(fake.starts().size(), SoundPool::Size + 2);
+    QVERIFY(pool.play(sounds.at(SoundPool::Size + 1)));
+    QTRY_COMPARE(fake.starts().size(), SoundPool::Size + 1);
     QCOMPARE(fake.starts().last().player, 2);
-    QVERIFY(pool.play(sounds.at(0)));
-    QTRY_COMPARE(fake.starts().size(), SoundPool::Size + 3);
-    QCOMPARE(fake.starts().last().player, 1);
+    QCOMPARE(fake.starts().last().path, sounds.at(SoundPool::Size + 1));
     QCOMPARE(fake.created, SoundPool::Size);
 }
 

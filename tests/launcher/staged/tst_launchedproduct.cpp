@@ -7,11 +7,14 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -60,10 +63,17 @@ private Q_SLOTS:
     void cleanupTestCase();
     void windowsLaunchersStaged();
     void startsShowsAndQuits();
+    void terminationKeepsTheSettings_data();
+    void terminationKeepsTheSettings();
+    void switchingKeysStayWithTheGame();
     void qtOptionsReachTheRuntime();
 
 private:
     QProcessEnvironment displayEnvironment() const;
+    // Starts the staged product and waits for its visible window, whose id
+    // it returns (empty on failure, with the reason in `why`).
+    QString startProduct(QProcess &product, QString &why) const;
+    Run xdotool(const QStringList &arguments) const;
 
     QTemporaryDir temp_;
     QString prefix_;
@@ -142,36 +152,48 @@ void LaunchedProductTest::windowsLaunchersStaged()
     }
 }
 
-void LaunchedProductTest::startsShowsAndQuits()
+QString LaunchedProductTest::startProduct(QProcess &product, QString &why) const
 {
-    QVERIFY(QDir().mkpath(temp_.filePath(QStringLiteral("config"))));
-    QProcess product;
     product.setProcessEnvironment(displayEnvironment());
     product.setProcessChannelMode(QProcess::MergedChannels);
     product.setStandardInputFile(QProcess::nullDevice());
     product.start(QDir(prefix_).filePath(QStringLiteral("Tirolla")));
-    QVERIFY(product.waitForStarted());
-    auto stopProduct = qScopeGuard([&] { stop(product); });
-
+    if (!product.waitForStarted()) {
+        why = QStringLiteral("the product did not start");
+        return {};
+    }
     // Polled rather than `search --sync`, which can miss a window that Qt
     // names after mapping it.
-    const QProcessEnvironment environment = displayEnvironment();
     QString window;
     QDeadlineTimer deadline(30000);
     while (window.isEmpty() && !deadline.hasExpired() && product.state() == QProcess::Running) {
-        const Run search = run(QStringLiteral(TIROLLA_XDOTOOL),
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("^Tirolla$") },
-            environment, 10000);
+        const Run search = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--name"), QStringLiteral("^Tirolla$") });
         window = search.output.split(u'\n', Qt::SkipEmptyParts).value(0).trimmed();
         if (window.isEmpty())
             QTest::qWait(250);
     }
-    if (window.isEmpty()) {
-        stop(product);
-        QFAIL(qPrintable(QStringLiteral("no window titled Tirolla on %1; the product said: %2")
-                             .arg(display_, QString::fromLocal8Bit(product.readAll()))));
-    }
+    if (window.isEmpty())
+        why = QStringLiteral("no window titled Tirolla on %1; the product said: %2")
+                  .arg(display_, QString::fromLocal8Bit(product.readAll()));
+    return window;
+}
+
+Run LaunchedProductTest::xdotool(const QStringList &arguments) const
+{
+    return run(QStringLiteral(TIROLLA_XDOTOOL), arguments, displayEnvironment(), 30000);
+}
+
+void LaunchedProductTest::startsShowsAndQuits()
+{
+    QVERIFY(QDir().mkpath(temp_.filePath(QStringLiteral("config"))));
+    QFile::remove(temp_.filePath(QStringLiteral("config/Tirolla.ini")));
+    QProcess product;
+    auto stopProduct = qScopeGuard([&] { stop(product); });
+    QString why;
+    const QString window = startProduct(product, why);
+    QVERIFY2(!window.isEmpty(), qPrintable(why));
+    const QProcessEnvironment environment = displayEnvironment();
 
     QString quitKey;
     {
@@ -192,6 +214,68 @@ void LaunchedProductTest::startsShowsAndQuits()
     QCOMPARE(product.exitStatus(), QProcess::NormalExit);
     QCOMPARE(product.exitCode(), 0);
     QVERIFY(QFileInfo(temp_.filePath(QStringLiteral("config/Tirolla.ini"))).isFile());
+}
+
+void LaunchedProductTest::terminationKeepsTheSettings_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// Should: ended by the system (a logout, a kill), the product writes its
+// settings as its Quit command does.
+void LaunchedProductTest::terminationKeepsTheSettings()
+{
+    QFETCH(int, signal);
+    const QString settings = temp_.filePath(QStringLiteral("config/Tirolla.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+    QFile::remove(settings);
+    QProcess product;
+    auto stopProduct = qScopeGuard([&] { stop(product); });
+    QString why;
+    QVERIFY2(!startProduct(product, why).isEmpty(), qPrintable(why));
+
+    QCOMPARE(::kill(pid_t(product.processId()), signal), 0);
+    QVERIFY2(product.waitForFinished(30000), "the product did not end on the signal");
+    QCOMPARE(product.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(product.exitCode(), 0);
+    QVERIFY(QFileInfo(settings).isFile());
+}
+
+// Should: with another window open, the window manager's Alt+Tab does not
+// take the child out of the full-screen game.
+void LaunchedProductTest::switchingKeysStayWithTheGame()
+{
+    QProcess other;
+    other.setProcessEnvironment(displayEnvironment());
+    other.setStandardInputFile(QProcess::nullDevice());
+    other.start(QStringLiteral(TIROLLA_XMESSAGE),
+        { QStringLiteral("-name"), QStringLiteral("other"), QStringLiteral("another window") });
+    QVERIFY(other.waitForStarted());
+    auto stopOther = qScopeGuard([&] { stop(other); });
+    QTRY_VERIFY_WITH_TIMEOUT(!xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--classname"), QStringLiteral("other") })
+                                  .output.trimmed()
+                                  .isEmpty(),
+        30000);
+
+    QProcess product;
+    auto stopProduct = qScopeGuard([&] { stop(product); });
+    QString why;
+    const QString window = startProduct(product, why);
+    QVERIFY2(!window.isEmpty(), qPrintable(why));
+    QCOMPARE(
+        xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window }).exitCode,
+        0);
+    // The game takes the keyboard once it is active and full screen.
+    QTest::qWait(500);
+
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(xdotool({ QStringLiteral("key"), QStringLiteral("alt+Tab") }).exitCode, 0);
+        QTest::qWait(500);
+        QCOMPARE(xdotool({ QStringLiteral("getactivewindow") }).output.trimmed(), window);
+    }
 }
 
 // Without a display the product only runs when "-platform offscreen" gets

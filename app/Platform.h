@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What differs between the systems Tirolla runs on, in one small interface;
+// each system has its own unit behind it.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace Platform {
+// The launcher's module handle, as MainExport receives it.
+void setLauncherModule(void *module);
+// The folder of the program the user started (the launcher's).
+QString applicationFolder();
+// The user's folder for preferences files; not necessarily existing yet.
+QString preferencesFolder();
+// While on, the window takes every key, the system's own switching keys
+// included, so a child cannot leave it; off gives them back.
+void captureKeyboard(QWidget *window, bool on);
+// Calls `quit` from the event loop when the system asks the program to end
+// (a terminating signal), so it ends as its own Quit command ends it.
+void onTerminationRequest(std::function<void()> quit);
+} // namespace Platform

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Platform.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
+
+#include <csignal>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// The signal handler's end of a socket pair; the event loop reads the other.
+int signalWrite = -1;
+
+void onSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe calls here; a full pipe already holds a request.
+    [[maybe_unused]] const ssize_t written = ::write(signalWrite, &byte, 1);
+}
+} // namespace
+
+namespace Platform {
+
+void setLauncherModule(void *) { }
+
+QString applicationFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString preferencesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+void captureKeyboard(QWidget *window, bool on)
+{
+    // On X11 a grab keeps the window manager's keys (Alt+Tab, Super) from
+    // it; elsewhere the call answers false and changes nothing.
+    if (QWindow *handle = window->windowHandle())
+        handle->setKeyboardGrabEnabled(on);
+}
+
+void onTerminationRequest(std::function<void()> quit)
+{
+    int ends[2];
+    if (signalWrite >= 0
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends))
+        return;
+    signalWrite = ends[0];
+    auto *notifier
+        = new QSocketNotifier(ends[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(
+        notifier, &QSocketNotifier::activated, notifier, [quit = std::move(quit), fd = ends[1]] {
+            char bytes[16];
+            while (::read(fd, bytes, sizeof bytes) > 0) { }
+            quit();
+        });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT })
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace Platform
