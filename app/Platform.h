@@ -17,8 +17,9 @@ QString applicationFolder();
 // The user's folder for preferences files; not necessarily existing yet.
 QString preferencesFolder();
 // While on, the window takes every key, the system's own switching keys
-// included, so a child cannot leave it; off gives them back.
-void captureKeyboard(QWidget *window, bool on);
+// included, so a child cannot leave it; off gives them back. Whether the
+// keyboard is now the window's (a window system may refuse).
+bool captureKeyboard(QWidget *window, bool on);
 // Calls `quit` from the event loop when the system asks the program to end
 // (a terminating signal), so it ends as its own Quit command ends it.
 void onTerminationRequest(std::function<void()> quit);

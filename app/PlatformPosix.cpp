@@ -2,6 +2,7 @@
 #include "app/Platform.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWidget>
@@ -38,12 +39,15 @@ QString preferencesFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-void captureKeyboard(QWidget *window, bool on)
+bool captureKeyboard(QWidget *window, bool on)
 {
     // On X11 a grab keeps the window manager's keys (Alt+Tab, Super) from
-    // it; elsewhere the call answers false and changes nothing.
-    if (QWindow *handle = window->windowHandle())
-        handle->setKeyboardGrabEnabled(on);
+    // it. Other window systems offer no grab (Wayland keeps such keys for
+    // the compositor).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    QWindow *handle = window->windowHandle();
+    return handle && handle->setKeyboardGrabEnabled(on) && on;
 }
 
 void onTerminationRequest(std::function<void()> quit)

@@ -192,8 +192,8 @@ void GameWindow::captureKeys(bool on)
 {
     if (on == m_capturing)
         return;
-    m_capturing = on;
-    Platform::captureKeyboard(this, on);
+    // A refused grab is asked for again at the next activation.
+    m_capturing = Platform::captureKeyboard(this, on);
 }
 
 bool GameWindow::focusNextPrevChild(bool)

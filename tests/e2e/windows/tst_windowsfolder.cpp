@@ -358,7 +358,8 @@ void WindowsFolderTest::runtimeNeedsOnlyWindows()
 void WindowsFolderTest::firstPictureDialogsAndQuit()
 {
     REQUIRE_FOLDER(QStringLiteral("x86_64"));
-    const QString folder = temp_.filePath(QStringLiteral("first/Tirolla"));
+    // A folder name beyond ASCII, as a German PC's "Spiele für Kinder" is.
+    const QString folder = temp_.filePath(QStringLiteral("Spiele f\u00fcr Kinder/Tirolla"));
     QVERIFY(copyFolder(userFolder(QStringLiteral("x86_64")), folder));
     // Where Windows keeps a user's preferences: the roaming application data.
     const QString settings = QDir(QStringLiteral(WINE_PREFIX "/drive_c/users"))

@@ -4,6 +4,7 @@
 // "Choose game..." and OK. The screen is 1024 × 768.
 #include "TestSeams.h"
 #include "app/App.h"
+#include "app/Menu.h"
 #include "app/Shared.h"
 #include "dialogs/Dialogs.h"
 #include "games/GameMemory.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-const char *const Radios[]
-    = { "Random", "Keypress", "Letter", "MemoryKlein", "MemoryGross", "Numbers" };
+const char *const Radios[] = { "RandomRadio", "KeypressRadio", "LetterRadio", "MemoryRadioKlein",
+    "MemoryRadioGross", "NumberRadio" };
 
 // Thirty pictures in set 1, usable for every game.
 void makeSet(const TestEnvironment &env)
@@ -82,7 +83,11 @@ void BoardOpeningTest::chosenWhileTheMenuBarIsHidden()
     QTimer::singleShot(0, this, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
-        dialog->findChild<QRadioButton *>(QLatin1String(Radios[kind - 1]))->click();
+        auto *radio = dialog->findChild<QRadioButton *>(QLatin1String(Radios[kind - 1]));
+        QVERIFY2(radio,
+            qPrintable(dialog->windowTitle() + QLatin1Char(' ')
+                + QString::fromLatin1(dialog->metaObject()->className())));
+        radio->click();
         dialog->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     });
     showChooseGameDialog();

@@ -152,16 +152,19 @@ void GameKeypressTest::emptyListGivesOnlyColours()
     TestEnvironment env;
     FileSound sound;
     GameSet set(env);
-    set.list({});
+    set.addSound(QStringLiteral("Yay.wav"));
+    set.list({}, { "Yay.wav" });
     PrefTonAusgabe = true;
-    env.random.values = { 0.0, 0.9 };
+    env.random.values = { 0.0, 0.0, 0.9, 0.0 };
     GameKeypress game;
     game.openGame();
     QCOMPARE(game.AktFarbe, HintergrundFarbe1);
+    // No picture, so no own sound: the set's sound plays at every step.
+    QCOMPARE(sound.takeTried(), QStringList { "Yay.wav" });
     QTest::keyClick(&game, Qt::Key_A);
     QCOMPARE(game.AktFarbe, HintergrundFarbe3);
     QVERIFY(game.AktPic.isNull());
-    QVERIFY(sound.tried.isEmpty()); // no own sound to look for, no set sounds
+    QCOMPARE(sound.takeTried(), QStringList { "Yay.wav" });
 }
 
 QTEST_MAIN(GameKeypressTest)

@@ -102,6 +102,8 @@ void GameLetterTest::wrongMarksRightMovesOn()
 }
 
 // Should lay the mark, centred at 0.6 of the fitting size, over the picture.
+// The screen (640 × 480) makes the canvas small enough that the factor, not
+// the mark's own size, decides how big it is drawn.
 void GameLetterTest::markIsDrawnOverThePicture()
 {
     TestEnvironment env;
@@ -112,17 +114,36 @@ void GameLetterTest::markIsDrawnOverThePicture()
     game.openGame();
     QTest::qWait(1);
     const QPoint centre(game.Bild->width() / 2, game.Bild->height() / 2);
-    QCOMPARE(game.Bild->grab().toImage().pixelColor(centre), QColor(Qt::darkBlue));
+    const QImage plain = game.Bild->grab().toImage();
+    QCOMPARE(plain.pixelColor(centre), QColor(Qt::darkBlue));
 
     QTest::keyClick(&game, Qt::Key_X);
     const QImage marked = game.Bild->grab().toImage();
     const Picture &mark = BuiltInPic(QStringLiteral("BildWrong.png"));
     const QRect at = FitRect(
         game.Bild->width(), game.Bild->height(), mark.size.width(), mark.size.height(), 0.6);
-    QVERIFY(at.width() <= mark.size.width());
-    const QPoint middle = at.center();
-    QCOMPARE(marked.pixelColor(middle),
-        mark.image.pixelColor(mark.image.width() / 2, mark.image.height() / 2));
+    QVERIFY(at.width() < mark.size.width() * 9 / 10);
+    // The cross's red at its middle (drawn scaled, so not to the last bit).
+    const QColor middle = marked.pixelColor(at.center());
+    QVERIFY(middle.red() > 200 && middle.green() < 120 && middle.blue() < 120);
+
+    // The mark's ink (its ring reaches almost to the edge of its square)
+    // fills that rectangle and no more.
+    QRect ink;
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+            if (marked.pixel(x, y) != plain.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY2(at.adjusted(-1, -1, 1, 1).contains(ink),
+        qPrintable(QStringLiteral("%1 %2 %3 %4")
+                       .arg(ink.x())
+                       .arg(ink.y())
+                       .arg(ink.width())
+                       .arg(ink.height())));
+    QVERIFY(ink.width() >= at.width() * 94 / 100);
+    QVERIFY(qAbs(ink.center().x() - at.center().x()) <= 1);
     // Where the mark is see-through, the picture shows.
     QCOMPARE(marked.pixelColor(at.left() + at.width() / 2, at.top() + at.height() / 5),
         QColor(Qt::darkBlue));
@@ -169,17 +190,21 @@ void GameLetterTest::emptyListEveryKeyIsWrong()
     TestEnvironment env;
     FileSound sound;
     GameSet set(env);
-    set.list({});
+    set.addSound(QStringLiteral("Yay.wav"));
+    set.list({}, { "Yay.wav" });
     PrefTonAusgabe = true;
     GameLetter game;
     game.openGame();
     QVERIFY(game.BildTaste.isEmpty());
     QVERIFY(game.AktPic.isNull());
+    // The opening's display step has no own sound to find: the set's plays.
+    QCOMPARE(sound.takeTried(), QStringList { "Yay.wav" });
     for (const char *key : { "a", "1", " " }) {
         game.Event_KeyDown(QLatin1String(key));
         verifyState(game, true);
     }
-    QVERIFY(sound.tried.isEmpty());
+    // Wrong keys are silent.
+    QVERIFY(sound.takeTried().isEmpty());
     QVERIFY(showsOnly(game.Bild->grab().toImage().copy(0, 0, 50, 50), HintergrundFarbe1));
 }
 

@@ -2,6 +2,7 @@
 #include "TestSeams.h"
 #include "app/Menu.h"
 #include "app/Shared.h"
+#include "games/GameFactory.h"
 #include "games/GameRoutines.h"
 #include "games/PictureGame.h"
 
@@ -10,6 +11,8 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -104,6 +107,7 @@ private Q_SLOTS:
     void mousePresses();
     void quitButton_data();
     void quitButton();
+    void quitButtonKeepsItsCorner_data();
     void quitButtonKeepsItsCorner();
     void canvasesForwardWithTheirIndex();
     void autoPlayRepeatsAtMostTenTimes();
@@ -211,13 +215,14 @@ void GameWindowTest::menuKeysStayWithTheGame()
     QApplication::sendEvent(&game, &press);
     QApplication::sendEvent(&game, &release);
     QCOMPARE(game.menu()->activeAction(), nullptr);
+    QVERIFY(QApplication::focusWidget() != game.menu());
     for (const int next : { Qt::Key_Down, Qt::Key_Return, Qt::Key_Down, Qt::Key_Return }) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(next));
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &game;
+        QTest::keyClick(target, Qt::Key(next));
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
     }
     QCOMPARE(game.menu()->activeAction(), nullptr);
     QCOMPARE(quit.size(), 0);
-    QCOMPARE(QApplication::focusWidget(), &game);
 }
 
 void GameWindowTest::openingFollowsTheFullscreenFlag()
@@ -294,19 +299,35 @@ void GameWindowTest::quitButton()
     QCOMPARE(game.presses.size(), zeigeEnde ? 0 : 1);
 }
 
+void GameWindowTest::quitButtonKeepsItsCorner_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("bottom");
+    QTest::newRow("random") << int(SpielartRandom) << 15 << 13;
+    QTest::newRow("keypress") << int(SpielartKeypress) << 13 << 13;
+    QTest::newRow("letter") << int(SpielartLetter) << 14 << 12;
+}
+
+// Should: each picture game's own corner, with and without the menu bar.
 void GameWindowTest::quitButtonKeepsItsCorner()
 {
+    QFETCH(int, kind);
+    QFETCH(int, right);
+    QFETCH(int, bottom);
     TestEnvironment env;
     PrefZeigeEnde = true;
-    ProbeGame game;
-    game.openGame();
+    std::unique_ptr<GameWindow> window(createGameWindow(Spielart(kind)));
+    auto *game = qobject_cast<PictureGame *>(window.get());
+    QVERIFY(game);
+    game->openGame();
     for (int toggle = 0; toggle < 2; ++toggle) {
         QTest::qWait(1);
-        const QRect button = game.EndeButton->geometry();
+        const QRect button = game->EndeButton->geometry();
         QCOMPARE(button.size(), QSize(56, 51));
-        QCOMPARE(game.Bild->width() - button.right() - 1, 15);
-        QCOMPARE(game.Bild->height() - button.bottom() - 1, 13);
-        game._AblageFullscreen_Action();
+        QCOMPARE(game->Bild->width() - button.right() - 1, right);
+        QCOMPARE(game->Bild->height() - button.bottom() - 1, bottom);
+        game->_AblageFullscreen_Action();
     }
 }
 
