@@ -3,6 +3,8 @@
 # Takes a screenshot of every game for the README: starts the staged
 # application folder under Xvfb and openbox, once per game, with settings of
 # its own (the user's settings stay untouched), and grabs the screen with xwd.
+# Last, one animal full screen on a 3840 x 2160 screen, to show the sample
+# art stays sharp there.
 #
 #   docs/screenshots.sh [application folder] [output folder]
 #
@@ -11,8 +13,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=$(realpath "${1:-$root/dist/Tirolla}")
 out=$(realpath -m "${2:-$root/docs/screenshots}")
-width=1024
-height=768
 
 for tool in Xvfb openbox xdotool xwd xwdtopnm pnmtopng xdpyinfo perl; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
@@ -29,17 +29,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
-Xvfb "$DISPLAY" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+# An Xvfb screen of the given size with openbox on a display nobody uses;
+# the one before is closed first.
+display_pids=()
+start_display() {
+  for pid in "${display_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  display_pids=()
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  export DISPLAY=":$n"
+  Xvfb "$DISPLAY" -screen 0 "${1}x${2}x24" -nolisten tcp >"$work/xvfb-$n.log" 2>&1 &
+  display_pids+=($!)
+  pids+=($!)
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
+  openbox >"$work/openbox-$n.log" 2>&1 &
+  display_pids+=($!)
+  pids+=($!)
+  sleep 1
+}
 
 # The preferences file: sound and automatic repetition off, the default sets,
 # the given game kind and set (little-endian floats, names with a length byte).
@@ -101,9 +109,12 @@ shoot() {
 }
 
 # Game kinds: 1 random, 2 keypress, 3 first letter, 4 and 5 pairs, 6 numbers.
+start_display 1024 768
 shoot random 1 2
 shoot keypress 2 2 key:g
 shoot letter 3 2
 shoot pairs-small 4 2 click:125,250 click:375,250
 shoot pairs-big 5 1 click:312,450 click:562,450
 shoot numbers 6 1
+start_display 3840 2160
+shoot animal-4k 2 2 key:l

@@ -20,8 +20,8 @@ packages=(
   mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
   # fuzz targets (libFuzzer) and sanitizer builds
   clang-14 libclang-rt-14-dev
-  # the sample game sets: emoji pictures and spoken names
-  fonts-noto-color-emoji espeak-ng
+  # the sample game sets' spoken names
+  espeak-ng
   # checking the desktop file and the AppStream metainfo
   desktop-file-utils appstream
   # README screenshots under Xvfb: xwd grabs the screen, netpbm turns it into PNG

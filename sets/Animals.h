@@ -1,24 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Set 2": animals rendered from the colour emoji font.
+// "Set 2": animals drawn as SVG files (sets/animals/<Name>.svg), each
+// rendered to a large picture.
 #pragma once
 
 #include <QImage>
-#include <QList>
 #include <QString>
 
-struct Animal
-{
-    QString name; // the file name without extension, also what is spoken
-    char32_t glyph;
-};
-
-// Real animals whose names begin with as many different letters as the
-// font's animals allow, so the keypress and letter games answer most keys.
-QList<Animal> animals();
-
-// The emoji font, or an empty family name when it is not installed.
-QString emojiFamily();
-
-// The animal's glyph fitted to a sample picture; a null image when the font
-// lacks the glyph.
-QImage renderAnimal(const Animal &animal, const QString &family);
+// The drawing's visible part fitted to a picture whose long side is
+// SamplePicture::LargeSide, margin included, in the drawing's own proportions.
+// A null image when the file cannot be read as SVG or draws nothing; then
+// `error` says why.
+QImage renderAnimal(const QString &svgPath, QString &error);

@@ -14,7 +14,7 @@ QImage canvas()
     return image;
 }
 
-static QRect drawnPart(const QImage &image)
+QRect drawnPart(const QImage &image)
 {
     int left = image.width(), top = image.height(), right = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Build tool: makes the sample game sets "Set 1" (figures) and "Set 2"
-// (animals), each picture with its spoken name and a few praise sounds.
-#include "Animals.h"
+// Build tool: makes the sample game set "Set 1" (figures), each picture with
+// its spoken name, and the praise sounds of "Set 1" and "Set 2" (whose
+// animals drawanimal makes one by one).
 #include "Figures.h"
 #include "Picture.h"
 #include "Speech.h"
@@ -54,29 +54,6 @@ bool makeFigures(const QDir &folder, QList<Utterance> &sounds)
     return true;
 }
 
-bool makeAnimals(const QDir &folder, QList<Utterance> &sounds)
-{
-    const QString family = emojiFamily();
-    if (family.isEmpty()) {
-        complain(QStringLiteral(
-            "the font Noto Color Emoji is missing (Debian package fonts-noto-color-emoji)"));
-        return false;
-    }
-    for (const Animal &animal : animals()) {
-        const QImage picture = renderAnimal(animal, family);
-        if (picture.isNull()) {
-            complain(QStringLiteral("the emoji font has no picture for %1").arg(animal.name));
-            return false;
-        }
-        if (!SamplePicture::save(picture, folder.filePath(animal.name + QStringLiteral(".png")))) {
-            complain(QStringLiteral("cannot write %1").arg(animal.name));
-            return false;
-        }
-        sounds.append({ animal.name, folder.filePath(animal.name + QStringLiteral(".wav")) });
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -90,12 +67,14 @@ int main(int argc, char **argv)
     const QDir output(QString::fromLocal8Bit(argv[1]));
     const QDir figureSet(output.filePath(QStringLiteral("Set 1")));
     const QDir animalSet(output.filePath(QStringLiteral("Set 2")));
-    if (!freshFolder(figureSet.path()) || !freshFolder(animalSet.path())) {
+    // Only the figures' folder starts afresh: the animals in the other are
+    // made and kept by their own build steps.
+    if (!freshFolder(figureSet.path()) || !QDir().mkpath(animalSet.path())) {
         complain(QStringLiteral("cannot create the set folders in %1").arg(output.path()));
         return 1;
     }
     QList<Utterance> sounds = praiseSounds(figureSet) + praiseSounds(animalSet);
-    if (!makeFigures(figureSet, sounds) || !makeAnimals(animalSet, sounds))
+    if (!makeFigures(figureSet, sounds))
         return 1;
     const QStringList failures = speakAll(sounds);
     for (const QString &failure : failures)

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 struct Run
@@ -78,6 +80,19 @@ int drawnPixels(const QImage &image)
     return count;
 }
 
+// The bounding box of the pixels that are not fully transparent.
+QRect drawnBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 } // namespace
 
 class StagedTest : public QObject
@@ -89,7 +104,8 @@ private Q_SLOTS:
     void fiveSetFolders();
     void sampleSets_data();
     void sampleSets();
-    void animalsAnswerMostLetters();
+    void animalsFillTheirPictures();
+    void animalsAnswerEveryLetter();
     void desktopFileIsValid();
     void desktopFileStartsTheLauncher();
     void iconsInEveryHicolorSize();
@@ -125,8 +141,10 @@ void StagedTest::fiveSetFolders()
 void StagedTest::sampleSets_data()
 {
     QTest::addColumn<QString>("set");
-    QTest::newRow("figures") << "Set 1";
-    QTest::newRow("animals") << "Set 2";
+    QTest::addColumn<int>("longSide");
+    // The animals are drawn large enough to stay sharp full screen at 4K.
+    QTest::newRow("figures") << "Set 1" << 512;
+    QTest::newRow("animals") << "Set 2" << 2048;
 }
 
 // Should hold enough pictures for the big pairs board, each one clean and
@@ -134,6 +152,7 @@ void StagedTest::sampleSets_data()
 void StagedTest::sampleSets()
 {
     QFETCH(QString, set);
+    QFETCH(int, longSide);
     const QString folder = path(set);
     const QStringList pictures = filesOfType(folder, GameSets::isPictureType);
     const QStringList sounds = filesOfType(folder, GameSets::isSoundType);
@@ -149,8 +168,9 @@ void StagedTest::sampleSets()
             qPrintable(name));
 
         const QImage image(QDir(folder).filePath(name + QStringLiteral(".png")));
-        QCOMPARE(image.size(), QSize(512, 512));
-        QVERIFY2(drawnPixels(image) > 512 * 512 / 10, qPrintable(name));
+        QVERIFY2(std::max(image.width(), image.height()) == longSide, qPrintable(name));
+        QVERIFY2(std::min(image.width(), image.height()) >= longSide / 3, qPrintable(name));
+        QVERIFY2(drawnPixels(image) > image.width() * image.height() / 10, qPrintable(name));
         // The games leave pure white out: the pictures must not rely on it.
         QVERIFY2(!hasPureWhite(image), qPrintable(name));
     }
@@ -159,12 +179,42 @@ void StagedTest::sampleSets()
     QVERIFY2(soundNames.size() - pictureNames.size() >= 2, "a few praise sounds");
 }
 
-void StagedTest::animalsAnswerMostLetters()
+// Should fit each drawing to its picture: a margin all round, the same on
+// both sides of the long side, so no animal looks small or touches the edge.
+void StagedTest::animalsFillTheirPictures()
+{
+    const QDir folder(path(QStringLiteral("Set 2")));
+    const QStringList pictures = filesOfType(folder.path(), GameSets::isPictureType);
+    QVERIFY(!pictures.isEmpty());
+    for (const QString &name : pictures) {
+        const QImage image(folder.filePath(name + QStringLiteral(".png")));
+        const QRect box = drawnBox(image);
+        const QMargins around(box.left(), box.top(), image.width() - 1 - box.right(),
+            image.height() - 1 - box.bottom());
+        const bool wide = image.width() >= image.height();
+        const int first = wide ? around.left() : around.top();
+        const int second = wide ? around.right() : around.bottom();
+        const QString where = name
+            + QStringLiteral(": %1, %2, %3, %4")
+                  .arg(around.left())
+                  .arg(around.top())
+                  .arg(around.right())
+                  .arg(around.bottom());
+        QVERIFY2(std::min({ around.left(), around.top(), around.right(), around.bottom() }) >= 48,
+            qPrintable(where));
+        QVERIFY2(first <= 80 && second <= 80, qPrintable(where));
+    }
+}
+
+// Every letter key brings an animal in the keypress game, and the letter game
+// can ask for every letter.
+void StagedTest::animalsAnswerEveryLetter()
 {
     QSet<QChar> letters;
     for (const QString &name : filesOfType(path(QStringLiteral("Set 2")), GameSets::isPictureType))
         letters.insert(name.front().toUpper());
-    QVERIFY2(letters.size() >= 19, qPrintable(QString::number(letters.size())));
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter)
+        QVERIFY2(letters.contains(QChar(letter)), qPrintable(QString(QChar(letter))));
 }
 
 void StagedTest::desktopFileIsValid()
