@@ -15,7 +15,20 @@
 
 namespace {
 app *s_instance = nullptr;
+
+// The help archive `name` in the application's folder, or else the English
+// one that every build ships: a language whose own archive is missing still
+// gets help. Empty when neither is there.
+QString helpArchive(const QString &name)
+{
+    const QDir folder(Seams::folders().appFolder());
+    for (const QString &candidate : { name, QStringLiteral("Help.vv") }) {
+        if (!candidate.isEmpty() && QFileInfo(folder.filePath(candidate)).isFile())
+            return folder.filePath(candidate);
+    }
+    return {};
 }
+} // namespace
 
 app::app(QObject *parent)
     : QObject(parent)
@@ -57,8 +70,7 @@ void app::Initialise()
 {
     HelpAvailable = GetHelpAvailable();
     if (HelpAvailable && !HilfeEngine) {
-        const QString archive
-            = QDir(Seams::folders().appFolder()).filePath(Resourcen::ResHelpDatei());
+        const QString archive = helpArchive(Resourcen::ResHelpDatei());
         HilfeEngine = new UniHelpEngine(archive, Resourcen::ResHelpTitel(), this);
         connect(HilfeEngine, &UniHelpEngine::externalLinkActivated, this,
             [](const QUrl &url) { Seams::urls().openUrl(url); });
@@ -82,7 +94,7 @@ void app::Initialise()
 
 bool app::GetHelpAvailable() const
 {
-    return QFileInfo(QDir(Seams::folders().appFolder()).filePath(Resourcen::HilfeDatei())).isFile();
+    return !helpArchive(Resourcen::HilfeDatei()).isEmpty();
 }
 
 void app::StarteSpiel()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unihelp/HelpPages.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,23 +66,43 @@ QStringList searchWords(const QString &query)
     return query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+QRegularExpression searchPattern(const QString &word)
+{
+    // Composed, so that "u" with a combining diaeresis is "ü" as in the pages.
+    QString pattern
+        = QRegularExpression::escape(word.normalized(QString::NormalizationForm_C).toCaseFolded());
+    // The escape put a backslash before ß, never before s.
+    pattern.replace(QStringLiteral("\\\u00DF"), QStringLiteral("ss"));
+    pattern.replace(QStringLiteral("ss"), QStringLiteral("(?:ss|\u00DF)"));
+    return QRegularExpression(pattern,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+}
+
 QList<int> searchHelpPages(const QList<HelpPage> &pages, const QString &query)
 {
-    const QStringList words = searchWords(query);
-    QList<std::pair<qsizetype, int>> hits; // (hits, page)
-    if (words.isEmpty())
+    QList<QRegularExpression> patterns;
+    for (const QString &word : searchWords(query))
+        patterns.append(searchPattern(word));
+    if (patterns.isEmpty())
         return {};
+    const auto count = [](const QString &text, const QRegularExpression &pattern) {
+        qsizetype found = 0;
+        for (auto it = pattern.globalMatch(text); it.hasNext(); it.next())
+            ++found;
+        return found;
+    };
+    QList<std::pair<qsizetype, int>> hits; // (hits, page)
     for (int i = 0; i < pages.size(); ++i) {
-        qsizetype count = 0;
+        qsizetype total = 0;
         bool all = true;
-        for (const QString &word : words) {
-            const qsizetype found = pages.at(i).text.count(word, Qt::CaseInsensitive)
-                + pages.at(i).title.count(word, Qt::CaseInsensitive);
+        for (const QRegularExpression &pattern : patterns) {
+            const qsizetype found
+                = count(pages.at(i).text, pattern) + count(pages.at(i).title, pattern);
             all = all && found > 0;
-            count += found;
+            total += found;
         }
         if (all)
-            hits.append({ count, i });
+            hits.append({ total, i });
     }
     std::stable_sort(
         hits.begin(), hits.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
@@ -91,16 +112,18 @@ QList<int> searchHelpPages(const QList<HelpPage> &pages, const QString &query)
     return result;
 }
 
-QList<HelpIndexEntry> helpIndex(const QList<HelpPage> &pages)
+QList<HelpIndexEntry> helpIndex(const QList<HelpPage> &pages, const QLocale &locale)
 {
     QList<HelpIndexEntry> entries;
     for (int i = 0; i < pages.size(); ++i) {
         for (const QString &keyword : pages.at(i).keywords)
             entries.append({ keyword, i });
     }
-    std::stable_sort(
-        entries.begin(), entries.end(), [](const HelpIndexEntry &a, const HelpIndexEntry &b) {
-            return a.keyword.compare(b.keyword, Qt::CaseInsensitive) < 0;
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(entries.begin(), entries.end(),
+        [&collator](const HelpIndexEntry &a, const HelpIndexEntry &b) {
+            return collator.compare(a.keyword, b.keyword) < 0;
         });
     return entries;
 }

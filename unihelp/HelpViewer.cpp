@@ -218,11 +218,10 @@ void HelpViewer::followCurrentPage(const QUrl &source)
 
 void HelpViewer::filterIndex(const QString &text)
 {
-    const QString wanted = text.trimmed();
+    const QRegularExpression wanted = searchPattern(text.trimmed());
     for (int row = 0; row < m_index->count(); ++row) {
         QListWidgetItem *item = m_index->item(row);
-        item->setHidden(
-            !item->data(Qt::UserRole + 1).toString().contains(wanted, Qt::CaseInsensitive));
+        item->setHidden(!wanted.match(item->data(Qt::UserRole + 1).toString()).hasMatch());
     }
 }
 
@@ -257,7 +256,7 @@ void HelpViewer::openSearchResult(QListWidgetItem *item)
     const QStringList words = searchWords(m_lastSearch);
     if (!words.isEmpty()) {
         m_browser->moveCursor(QTextCursor::Start);
-        m_browser->find(words.first());
+        m_browser->find(searchPattern(words.first()));
     }
 }
 

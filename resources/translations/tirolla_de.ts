@@ -57,11 +57,11 @@
     </message>
     <message id="Resourcen.HilfeDatei">
         <source>Help.vv</source>
-        <translation>Help.vv</translation>
+        <translation>Hilfe.vv</translation>
     </message>
     <message id="Resourcen.ResHelpDatei">
         <source>Help.vv</source>
-        <translation>Help.vv</translation>
+        <translation>Hilfe.vv</translation>
     </message>
     <message id="Resourcen.ResHelpTitel">
         <source>Tirolla Help</source>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stages the build with `cmake --install` into a fresh prefix and checks what
-// a user gets: the five set folders, sample pictures that each have their
-// spoken name, and desktop files that the desktop's own checkers accept.
+// a user gets: the five set folders, the help in both languages, sample
+// pictures that each have their spoken name, and desktop files that the
+// desktop's own checkers accept.
 #include "app/GameSets.h"
 
 #include <QDir>
@@ -102,6 +103,7 @@ class StagedTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void fiveSetFolders();
+    void helpInBothLanguages();
     void sampleSets_data();
     void sampleSets();
     void animalsFillTheirPictures();
@@ -136,6 +138,13 @@ void StagedTest::fiveSetFolders()
             qPrintable(QString::number(n)));
     for (int n = 3; n <= 5; ++n)
         QVERIFY(QDir(path(QStringLiteral("Set %1").arg(n))).isEmpty());
+}
+
+// The German help beside the English one, which a German desktop falls back to.
+void StagedTest::helpInBothLanguages()
+{
+    for (const QString &name : { QStringLiteral("Help.vv"), QStringLiteral("Hilfe.vv") })
+        QVERIFY2(QFileInfo(path(name)).isFile(), qPrintable(name));
 }
 
 void StagedTest::sampleSets_data()

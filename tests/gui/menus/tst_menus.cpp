@@ -5,6 +5,8 @@
 #include "app/Menu.h"
 #include "app/Resourcen.h"
 #include "app/Shared.h"
+#include "app/Translations.h"
+#include "games/GameWindow.h"
 #include "unihelp/HelpArchive.h"
 #include "unihelp/HelpViewer.h"
 #include "unihelp/UniHelpEngine.h"
@@ -13,7 +15,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTranslator>
 
 Q_DECLARE_METATYPE(QAction::MenuRole)
@@ -77,6 +81,8 @@ private Q_SLOTS:
     void helpCommandOpensTheStartPage();
     void quitRemovesTheHelpFolder();
     void damagedArchiveRemovesNothing();
+    void helpFollowsTheLanguage_data();
+    void helpFollowsTheLanguage();
 };
 
 void MenusTest::topLevelEntries()
@@ -317,6 +323,59 @@ void MenusTest::damagedArchiveRemovesNothing()
     QVERIFY(QFileInfo(env.appFile("Help.vv")).isFile());
     QVERIFY(QFileInfo(env.appFile("Set 1")).isDir());
     QVERIFY(QDir::current().exists());
+}
+
+void MenusTest::helpFollowsTheLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("archives"); // the built ones, put beside the program
+    QTest::addColumn<QString>("page"); // the title of the page F1 opens; empty: no help
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QStringList both { "Help.vv", "Hilfe.vv" };
+    QTest::newRow("German") << german << both << "Willkommen bei Tirolla";
+    QTest::newRow("English") << english << both << "Welcome to Tirolla";
+    QTest::newRow("German, only Help.vv")
+        << german << QStringList("Help.vv") << "Welcome to Tirolla";
+    QTest::newRow("German, only Hilfe.vv")
+        << german << QStringList("Hilfe.vv") << "Willkommen bei Tirolla";
+    QTest::newRow("English, only Hilfe.vv") << english << QStringList("Hilfe.vv") << QString();
+}
+
+// Should open the pages of the desktop's language with the help key of the
+// game window, and the English ones when that language's archive is missing.
+void MenusTest::helpFollowsTheLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, archives);
+    QFETCH(QString, page);
+    TestEnvironment env;
+    env.makeSet(1);
+    for (const QString &name : archives) {
+        const QString built = QString::fromUtf8(
+            name == "Hilfe.vv" ? TIROLLA_HELP_ARCHIVE_DE : TIROLLA_HELP_ARCHIVE);
+        QVERIFY2(QFile::copy(built, env.appFile(name)), qPrintable(built));
+    }
+    installTranslations(locale);
+    auto english = qScopeGuard([] { installTranslations(QLocale(QLocale::English)); });
+    app application;
+    application.Event_Open();
+    GameWindow *window = application.currentGameWindow();
+    QVERIFY(window);
+    QCOMPARE(window->menu()->item("TirollaHelp")->isEnabled(), !page.isEmpty());
+    QCOMPARE(HilfeEngine != nullptr, !page.isEmpty());
+    if (page.isEmpty())
+        return;
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F1);
+    HelpViewer *viewer = HilfeEngine->viewer();
+    QVERIFY(viewer && viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), Resourcen::ResHelpTitel());
+    QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), Resourcen::HilfeStart());
+    QCOMPARE(viewer->findChild<QTextBrowser *>("browser")->documentTitle(), page);
+    application.Event_Close();
 }
 
 QTEST_MAIN(MenusTest)

@@ -40,8 +40,8 @@ void ResourcenTest::texts_data()
     QTest::newRow("MenuHelpQuendalMail") << &Resourcen::MenuHelpQuendalMail << QStringLiteral("Mail to Quendal") << QStringLiteral("E-Mail an Quendal");
     QTest::newRow("MenuHelpTirollaWeb") << &Resourcen::MenuHelpTirollaWeb << QStringLiteral("Tirolla on the web...") << QStringLiteral("Tirolla im Web...");
     QTest::newRow("MenuAppleAbout") << &Resourcen::MenuAppleAbout << QStringLiteral("About Tirolla...") << QStringLiteral("Über Tirolla...");
-    QTest::newRow("HilfeDatei") << &Resourcen::HilfeDatei << QStringLiteral("Help.vv") << QStringLiteral("Help.vv");
-    QTest::newRow("ResHelpDatei") << &Resourcen::ResHelpDatei << QStringLiteral("Help.vv") << QStringLiteral("Help.vv");
+    QTest::newRow("HilfeDatei") << &Resourcen::HilfeDatei << QStringLiteral("Help.vv") << QStringLiteral("Hilfe.vv");
+    QTest::newRow("ResHelpDatei") << &Resourcen::ResHelpDatei << QStringLiteral("Help.vv") << QStringLiteral("Hilfe.vv");
     QTest::newRow("ResHelpTitel") << &Resourcen::ResHelpTitel << QStringLiteral("Tirolla Help") << QStringLiteral("Tirolla-Hilfe");
     QTest::newRow("HilfeStart") << &Resourcen::HilfeStart << QStringLiteral("001-Introduction.html") << QStringLiteral("001-Introduction.html");
     QTest::newRow("SpielRandom") << &Resourcen::SpielRandom << QStringLiteral("Pictures by random") << QStringLiteral("Bilder nach Zufall");

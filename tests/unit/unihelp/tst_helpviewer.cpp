@@ -54,6 +54,16 @@ void writeHelp(const QString &base)
     writeFile(base + "/outside.html", page("Outside", "", "<p>not help</p>"));
 }
 
+// Two German pages, with umlauts and ß in their text and keywords.
+void writeGermanHelp(const QString &folder)
+{
+    writeFile(folder + "/001-Spiele.html",
+        page("Spiele", "Zahlen, Übung, Affe, Öl, Straße",
+            "<p>Übung macht den Meister: Übungen für jeden Tag, auf der Straße.</p>"));
+    writeFile(folder + "/002-Ordner.html",
+        page("Ordner", "Ufer, Äpfel, Ordner, Apfel", "<p>DIE STRASSE ZUM ORDNER AM UFER.</p>"));
+}
+
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -82,6 +92,9 @@ private Q_SLOTS:
     void search_data();
     void search();
     void contentsAndIndex();
+    void germanSearch_data();
+    void germanSearch();
+    void germanIndexAndViewer();
     void links();
     void history();
     void searchTab();
@@ -165,6 +178,60 @@ void HelpViewerTest::contentsAndIndex()
     QCOMPARE(fileName(viewer.currentPage()), "002-Games.html");
     // The contents list follows the page shown.
     QCOMPARE(contents->currentRow(), 1);
+}
+
+void HelpViewerTest::germanSearch_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("lower-case umlaut") << QString::fromUtf8("übung") << QStringList({ "Spiele" });
+    QTest::newRow("capital umlaut") << QString::fromUtf8("ÜBUNGEN") << QStringList({ "Spiele" });
+    QTest::newRow("decomposed umlaut")
+        << QString::fromUtf8("u\u0308bung") << QStringList({ "Spiele" });
+    QTest::newRow("ß finds SS") << QString::fromUtf8("straße")
+                                << QStringList({ "Spiele", "Ordner" });
+    QTest::newRow("ss finds ß") << QString::fromUtf8("strasse")
+                                << QStringList({ "Spiele", "Ordner" });
+    QTest::newRow("capital ß") << QString::fromUtf8("STRAẞE ordner") << QStringList({ "Ordner" });
+}
+
+void HelpViewerTest::germanSearch()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, titles);
+    QTemporaryDir folder;
+    writeGermanHelp(folder.path());
+    const QList<HelpPage> pages = loadHelpPages(folder.path());
+    QStringList found;
+    for (const int index : searchHelpPages(pages, query))
+        found.append(pages.at(index).title);
+    QCOMPARE(found, titles);
+}
+
+void HelpViewerTest::germanIndexAndViewer()
+{
+    QTemporaryDir folder;
+    writeGermanHelp(folder.path());
+    const QList<HelpPage> pages = loadHelpPages(folder.path());
+    QStringList keywords;
+    for (const HelpIndexEntry &entry : helpIndex(pages, QLocale(QLocale::German, QLocale::Germany)))
+        keywords.append(entry.keyword);
+    // Umlauts among their base letters, as German dictionaries sort them.
+    QCOMPARE(keywords,
+        QString::fromUtf8("Affe Apfel Äpfel Öl Ordner Straße Übung Ufer Zahlen").split(' '));
+
+    // The index filter ignores case as the search does.
+    HelpViewer viewer(folder.path());
+    auto *index = viewer.findChild<QListWidget *>("index");
+    viewer.findChild<QLineEdit *>("indexFilter")->setText("STRASSE");
+    QCOMPARE(itemTexts(index, true), QStringList({ QString::fromUtf8("Straße \u2013 Spiele") }));
+
+    // A search result opens with the word marked, however the page writes it.
+    auto *results = viewer.findChild<QListWidget *>("searchResults");
+    viewer.runSearch("STRASSE");
+    results->itemClicked(results->item(0));
+    QCOMPARE(viewer.findChild<QTextBrowser *>("browser")->textCursor().selectedText(),
+        QString::fromUtf8("Straße"));
 }
 
 void HelpViewerTest::links()
