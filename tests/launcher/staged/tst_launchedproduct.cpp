@@ -3,9 +3,9 @@
 // launcher on a private X server: a window titled "Tirolla" appears, the Quit
 // shortcut ends the program and the settings file is written.
 #include "TestSeams.h"
+#include "XDisplay.h"
 #include "app/Resourcen.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,51 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &environment, int timeout = 60000)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeout)) {
-        process.kill();
-        process.waitForFinished();
-        return { -1, QStringLiteral("timed out: ") + QString::fromLocal8Bit(process.readAll()) };
-    }
-    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return { code, QString::fromLocal8Bit(process.readAll()) };
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
-} // namespace
-
 class LaunchedProductTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void windowsLaunchersStaged();
     void startsShowsAndQuits();
     void qtOptionsReachTheRuntime();
@@ -67,65 +28,25 @@ private:
 
     QTemporaryDir temp_;
     QString prefix_;
-    QString display_;
-    QProcess xvfb_;
-    QProcess openbox_;
+    XDisplay display_;
 };
 
 void LaunchedProductTest::initTestCase()
 {
     QVERIFY(temp_.isValid());
     prefix_ = temp_.filePath(QStringLiteral("Tirolla"));
-    const Run install = run(QStringLiteral(TIROLLA_CMAKE),
+    const ProcessRun install = runProcess(QStringLiteral(TIROLLA_CMAKE),
         { QStringLiteral("--install"), QStringLiteral(TIROLLA_BUILD_DIR),
             QStringLiteral("--prefix"), prefix_ },
         QProcessEnvironment::systemEnvironment(), 300000);
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
-
-    // Xvfb picks a free display and writes its number to the given descriptor.
-    xvfb_.setStandardInputFile(QProcess::nullDevice());
-    xvfb_.start(QStringLiteral(TIROLLA_XVFB),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") });
-    QVERIFY(xvfb_.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning, 30000);
-    display_ = u':' + QString::fromLatin1(xvfb_.readLine().trimmed());
-    QVERIFY2(display_.size() > 1, "Xvfb did not start");
-
-    // Full screen and keyboard focus need a window manager.
-    openbox_.setProcessEnvironment(displayEnvironment());
-    openbox_.setStandardInputFile(QProcess::nullDevice());
-    openbox_.setStandardOutputFile(QProcess::nullDevice());
-    openbox_.setStandardErrorFile(QProcess::nullDevice());
-    openbox_.start(QStringLiteral(TIROLLA_OPENBOX), { QStringLiteral("--sm-disable") });
-    QVERIFY(openbox_.waitForStarted());
-    // A window mapped before the window manager runs may never be managed.
-    QDeadlineTimer deadline(30000);
-    bool managed = false;
-    while (!managed && !deadline.hasExpired()) {
-        const Run check = run(QStringLiteral(TIROLLA_XPROP),
-            { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") },
-            displayEnvironment(), 10000);
-        managed = check.output.contains(QStringLiteral("window id"));
-        if (!managed)
-            QTest::qWait(100);
-    }
-    QVERIFY2(managed, "openbox did not start");
-}
-
-void LaunchedProductTest::cleanupTestCase()
-{
-    stop(openbox_);
-    stop(xvfb_);
+    const QString failed = display_.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 QProcessEnvironment LaunchedProductTest::displayEnvironment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), display_);
+    QProcessEnvironment environment = display_.environment();
     environment.insert(QStringLiteral("HOME"), temp_.filePath(QStringLiteral("home")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), temp_.filePath(QStringLiteral("config")));
     return environment;
@@ -151,26 +72,13 @@ void LaunchedProductTest::startsShowsAndQuits()
     product.setStandardInputFile(QProcess::nullDevice());
     product.start(QDir(prefix_).filePath(QStringLiteral("Tirolla")));
     QVERIFY(product.waitForStarted());
-    auto stopProduct = qScopeGuard([&] { stop(product); });
+    auto stopProduct = qScopeGuard([&] { stopProcess(product); });
 
-    // Polled rather than `search --sync`, which can miss a window that Qt
-    // names after mapping it.
-    const QProcessEnvironment environment = displayEnvironment();
-    QString window;
-    QDeadlineTimer deadline(30000);
-    while (window.isEmpty() && !deadline.hasExpired() && product.state() == QProcess::Running) {
-        const Run search = run(QStringLiteral(TIROLLA_XDOTOOL),
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("^Tirolla$") },
-            environment, 10000);
-        window = search.output.split(u'\n', Qt::SkipEmptyParts).value(0).trimmed();
-        if (window.isEmpty())
-            QTest::qWait(250);
-    }
+    const QString window = display_.waitForWindow(QStringLiteral("Tirolla"), product);
     if (window.isEmpty()) {
-        stop(product);
+        stopProcess(product);
         QFAIL(qPrintable(QStringLiteral("no window titled Tirolla on %1; the product said: %2")
-                             .arg(display_, QString::fromLocal8Bit(product.readAll()))));
+                             .arg(display_.name(), QString::fromLocal8Bit(product.readAll()))));
     }
 
     QString quitKey;
@@ -179,14 +87,8 @@ void LaunchedProductTest::startsShowsAndQuits()
         quitKey = Resourcen::MenueAblageBeendenShort().toLower();
     }
     QVERIFY(!quitKey.isEmpty());
-    const Run activate = run(QStringLiteral(TIROLLA_XDOTOOL),
-        { QStringLiteral("windowactivate"), QStringLiteral("--sync"), window }, environment, 30000);
-    QVERIFY2(activate.exitCode == 0, qPrintable(activate.output));
-    const Run key = run(QStringLiteral(TIROLLA_XDOTOOL),
-        { QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-            QStringLiteral("ctrl+") + quitKey },
-        environment, 30000);
-    QVERIFY2(key.exitCode == 0, qPrintable(key.output));
+    const QString failed = display_.pressKeys(window, QStringLiteral("ctrl+") + quitKey);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     QVERIFY2(product.waitForFinished(30000), "the product did not quit on its Quit shortcut");
     QCOMPARE(product.exitStatus(), QProcess::NormalExit);
@@ -209,7 +111,7 @@ void LaunchedProductTest::qtOptionsReachTheRuntime()
     QVERIFY(product.waitForStarted());
     const bool ended = product.waitForFinished(3000);
     const QString output = QString::fromLocal8Bit(product.readAll());
-    stop(product);
+    stopProcess(product);
     QVERIFY2(!ended, qPrintable(QStringLiteral("the product ended: ") + output));
 }
 
