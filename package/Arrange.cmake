@@ -24,11 +24,12 @@ configure_file("${CPACK_TIROLLA_DESKTOP_TEMPLATE}"
 set(mode_program OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
     WORLD_EXECUTE)
 set(mode_file OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(INSTALL "${CPACK_TIROLLA_SOURCE_DIR}/tirolla" DESTINATION "${root}/usr/bin"
+# file(COPY), since cpack sets DESTDIR, which file(INSTALL) would add.
+file(COPY "${CPACK_TIROLLA_SOURCE_DIR}/tirolla" DESTINATION "${root}/usr/bin"
   FILE_PERMISSIONS ${mode_program})
 
 set(doc "${root}/usr/share/doc/tirolla")
-file(INSTALL "${CPACK_TIROLLA_SOURCE_DIR}/copyright" DESTINATION "${doc}"
+file(COPY "${CPACK_TIROLLA_SOURCE_DIR}/copyright" DESTINATION "${doc}"
   FILE_PERMISSIONS ${mode_file})
 set(man "${root}/usr/share/man/man6")
 file(MAKE_DIRECTORY "${man}")

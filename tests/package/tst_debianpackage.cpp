@@ -98,7 +98,7 @@ void DebianPackageTest::initTestCase()
 void DebianPackageTest::lintianFindsNoErrors()
 {
     const ProcessRun lintian
-        = tool("lintian", { QStringLiteral("--no-tag-display-limit"), m_deb }, 900000);
+        = tool("lintian", { QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb }, 900000);
     QVERIFY2(!lintian.output.contains(QStringLiteral("E: ")), qPrintable(lintian.output));
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output));
 }
