@@ -97,8 +97,8 @@ void DebianPackageTest::initTestCase()
 
 void DebianPackageTest::lintianFindsNoErrors()
 {
-    const ProcessRun lintian
-        = tool("lintian", { QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb }, 900000);
+    const ProcessRun lintian = tool(
+        "lintian", { QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb }, 900000);
     QVERIFY2(!lintian.output.contains(QStringLiteral("E: ")), qPrintable(lintian.output));
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output));
 }
