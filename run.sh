@@ -1,10 +1,29 @@
 #!/usr/bin/env bash
-# Builds Tirolla, stages the application folder dist/Tirolla/ and starts it.
+# Builds what playing needs, stages the application folder dist/Tirolla/ and
+# starts it. ./test.sh builds the rest (tests, benchmarks, fuzz targets, the
+# Windows launchers) in the same build folder.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j2
+start=$SECONDS
+step() { printf '\n== Step %s of 4: %s\n' "$1" "$2"; }
+
+step 1 "the Debian packages for building and playing"
+./scripts/install-deps.sh play
+
+step 2 "preparing the build folder build/"
+mkdir -p build
+if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >build/configure.log 2>&1; then
+  tail -n 30 build/configure.log >&2
+  echo "run.sh: preparing the build failed; all of it is in build/configure.log" >&2
+  exit 1
+fi
+
+step 3 "building Tirolla, its sample sets and its help ([done/all] steps)"
+cmake --build build -j"$(nproc)" --target play
+
+step 4 "putting the application folder together in dist/Tirolla/"
 # Installing over an existing folder keeps what a grown-up put into the sets.
-cmake --install build --prefix dist/Tirolla
+cmake --install build --prefix dist/Tirolla --component Tirolla >/dev/null
+
+echo "Ready after $((SECONDS - start)) s; starting dist/Tirolla/Tirolla"
 exec dist/Tirolla/Tirolla "$@"

@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages that building, running and testing Tirolla need.
+# Installs the Debian packages that Tirolla needs.
+#   scripts/install-deps.sh play   building and playing (./run.sh)
+#   scripts/install-deps.sh test   that plus testing, the Windows launchers,
+#                                  the fuzz targets and the Debian package (./test.sh; the default)
 # Idempotent: does nothing when everything is present.
 set -euo pipefail
+
+what="${1:-test}"
+case "$what" in
+  play | test) ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
 
 packages=(
   # build
@@ -14,19 +23,28 @@ packages=(
   libzip-dev
   # sound: Qt Multimedia's GStreamer back end and the codecs for wav and mp3
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  # tests under a real X server
-  xvfb openbox xdotool x11-utils
-  # the Windows launcher: cross compilers, and wine to run the 64-bit build
-  mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
-  # fuzz targets (libFuzzer) and sanitizer builds
-  clang-14 libclang-rt-14-dev
   # the sample game sets' spoken names
   espeak-ng
-  # checking the desktop file and the AppStream metainfo
-  desktop-file-utils appstream
-  # README screenshots under Xvfb: xwd grabs the screen, netpbm turns it into PNG
-  x11-apps netpbm
 )
+if [ "$what" = test ]; then
+  packages+=(
+    # tests under a real X server
+    xvfb openbox xdotool x11-utils
+    # the Windows launcher: cross compilers, and wine to run the 64-bit build;
+    # the Windows folders: zlib for the cross-built runtime, zip for their zips
+    mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
+    libz-mingw-w64-dev zip unzip
+    # fuzz targets (libFuzzer) and sanitizer builds
+    clang-14 libclang-rt-14-dev
+    # checking the desktop file and the AppStream metainfo
+    desktop-file-utils appstream
+    # README screenshots under Xvfb: xwd grabs the screen, netpbm turns it into PNG
+    x11-apps netpbm
+    # the Debian package: cpack finds the libraries' packages with dpkg-shlibdeps
+    # and the binaries with file; lintian checks the result
+    dpkg-dev file lintian
+  )
+fi
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
@@ -42,18 +60,20 @@ done
 # The sound benchmark plays into a private PulseAudio server with a null
 # sink. A desktop running PipeWire's PulseAudio service keeps it: installing
 # pulseaudio there would replace it, and the benchmark runs without.
-if ! installed pulseaudio && ! installed pipewire-pulse; then
+if [ "$what" = test ] && ! installed pulseaudio && ! installed pipewire-pulse; then
   missing+=(pulseaudio)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "Installing ${#missing[@]} of ${#packages[@]} Debian packages (and what they need): ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 else
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -q
+# apt's own progress: each download, then a bar for unpacking and setting up.
+"${sudo[@]}" apt-get install -y -q --no-install-recommends \
+  -o Dpkg::Progress-Fancy=1 -o APT::Color=0 "${missing[@]}"

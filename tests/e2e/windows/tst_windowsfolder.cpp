@@ -291,8 +291,9 @@ void WindowsFolderTest::productFolders()
     QFETCH(QString, arch);
     REQUIRE_FOLDER(arch);
     const QDir folder(userFolder(arch));
-    for (const QString &name : { QStringLiteral("Tirolla.exe"), QStringLiteral("Help.vv"),
-             LibsFolder + u'/' + RuntimeFile })
+    const QStringList files { QStringLiteral("Tirolla.exe"), QStringLiteral("Help.vv"),
+        QStringLiteral("Hilfe.vv"), LibsFolder + u'/' + RuntimeFile };
+    for (const QString &name : files)
         QVERIFY2(QFileInfo(folder.filePath(name)).isFile(), qPrintable(name));
     for (int n = 1; n <= 5; ++n)
         QVERIFY(QFileInfo(folder.filePath(QStringLiteral("Set %1").arg(n))).isDir());

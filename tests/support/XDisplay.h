@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// For tests that start the product itself on a real X server: a private Xvfb
+// with openbox (full screen and keyboard focus need a window manager), and
+// the xdotool steps that find the product's window and press its keys.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+struct ProcessRun
+{
+    int exitCode = -1; // -1 when it crashed or timed out
+    QString output; // stdout and stderr together
+};
+
+ProcessRun runProcess(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+    int timeout = 60000);
+
+// Asks a process to end, and kills it when it does not.
+void stopProcess(QProcess &process);
+
+class XDisplay
+{
+public:
+    XDisplay() = default;
+    XDisplay(const XDisplay &) = delete;
+    XDisplay &operator=(const XDisplay &) = delete;
+    ~XDisplay();
+
+    // Starts Xvfb and openbox; returns what failed, or nothing.
+    QString start(const QString &screen = QStringLiteral("1024x768x24"));
+    const QString &name() const { return m_name; }
+    // The system environment on this display, without another platform choice.
+    QProcessEnvironment environment() const;
+
+    // The first visible window titled exactly `title` while `product` runs;
+    // empty when none came within the time.
+    QString waitForWindow(const QString &title, QProcess &product, int timeout = 30000) const;
+    // Activates the window and presses keys in xdotool's names ("ctrl+x");
+    // returns what failed, or nothing.
+    QString pressKeys(const QString &window, const QString &keys) const;
+
+private:
+    bool waitForWindowManager() const;
+
+    QProcess m_xvfb;
+    QProcess m_openbox;
+    QString m_name;
+};
