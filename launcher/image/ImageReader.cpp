@@ -2,6 +2,8 @@
 #include "ImageReader.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 namespace appimage {
 
@@ -26,6 +28,45 @@ std::string recordLabel(size_t index, const Fixup &fixup)
     return "fixup record " + std::to_string(index + 1) + " (" + recordTypeName(fixup.type) + ")";
 }
 
+// The offset of the first byte that breaks UTF-8 (overlong forms, surrogates
+// and code points past U+10FFFF included), or the text's size.
+size_t utf8Error(ByteView text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const uint8_t lead = text[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint8_t low = 0x80; // bounds of the second byte
+        uint8_t high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        } else {
+            return i;
+        }
+        if (text.size() - i < length)
+            return i;
+        for (size_t k = 1; k < length; ++k) {
+            const uint8_t byte = text[i + k];
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xbf))
+                return i;
+        }
+        i += length;
+    }
+    return i;
+}
+
 // Checks fixups one by one against the blocks. Remembers which code bytes
 // each fixup patches, so that no two fixups touch the same bytes and every
 // call chain ends: a walk that comes back to a site it marked is a cycle.
@@ -35,6 +76,7 @@ public:
     explicit FixupChecker(const Image &image)
         : m_image(image)
         , m_owner(image.code.size(), 0)
+        , m_ascii(image.data.size(), false)
     { }
 
     // Empty when the fixup is sound; fills `chain` for call records.
@@ -56,6 +98,42 @@ public:
             break;
         }
         return "unknown record type " + std::to_string(int(fixup.type));
+    }
+
+    // What only all fixups together show: the variables, from the lowest
+    // offset a variable field holds to the end of the block, are zero and lie
+    // behind every constant. Names the record that is at fault, if any.
+    struct Fault
+    {
+        std::optional<size_t> record;
+        std::string message;
+    };
+    std::optional<Fault> finish() const
+    {
+        if (m_variables >= dataSize())
+            return std::nullopt;
+        const std::string area = "the variable area at data offset " + hex(m_variables)
+            + " (the lowest offset a variable field holds)";
+        if (m_lastLiteralRecord && m_literalsEnd > m_variables)
+            return Fault { m_lastLiteralRecord,
+                "string literal at data offset " + hex(m_lastLiteral) + " runs into " + area };
+        // The string that starts last ends last: a NUL must follow its start
+        // before the variables begin.
+        if (m_lastStringRecord) {
+            uint32_t at = m_variables;
+            while (at > m_lastString && m_image.data[at - 1] != 0)
+                --at;
+            if (at <= m_lastString)
+                return Fault { m_lastStringRecord,
+                    "string at data offset " + hex(m_lastString) + " runs into " + area };
+        }
+        for (uint32_t at = m_variables; at < dataSize(); ++at) {
+            if (const uint8_t byte = m_image.data[at])
+                return Fault { std::nullopt,
+                    "data offset " + hex(at) + " holds " + hex(byte) + ", but " + area
+                        + " must be zero" };
+        }
+        return std::nullopt;
     }
 
 private:
@@ -93,11 +171,15 @@ private:
                     + " bytes)";
             return {};
         case RecordType::VariableField:
-            return checkDataOffset(fixup.offset, value, "variable");
+            if (std::string error = checkDataOffset(fixup.offset, value, "variable");
+                !error.empty())
+                return error;
+            m_variables = std::min(m_variables, value);
+            return {};
         case RecordType::CStringField:
-            return checkCString(fixup.offset, value);
+            return checkCString(index, fixup.offset, value);
         default:
-            return checkLiteral(fixup.offset, value);
+            return checkLiteral(index, fixup.offset, value);
         }
     }
 
@@ -109,36 +191,81 @@ private:
             + ", outside the data block (" + std::to_string(dataSize()) + " bytes)";
     }
 
-    std::string checkCString(uint32_t field, uint32_t value) const
+    // Each byte is looked at once, however many fields point into the string.
+    std::string checkCString(size_t index, uint32_t field, uint32_t value)
     {
         if (std::string error = checkDataOffset(field, value, "string"); !error.empty())
             return error;
-        const auto end = m_image.data.begin() + dataSize();
-        if (std::find(m_image.data.begin() + value, end, 0) == end)
-            return "string at data offset " + hex(value)
-                + " has no NUL terminator inside the data block";
+        const std::string where = "string at data offset " + hex(value);
+        for (uint32_t at = value; !m_ascii[at];) {
+            const uint8_t byte = m_image.data[at];
+            if (byte >= 0x80)
+                return where + " holds the non-ASCII byte " + hex(byte) + " at data offset "
+                    + hex(at);
+            m_ascii[at] = true;
+            if (byte == 0)
+                break;
+            if (++at == dataSize())
+                return where + " has no NUL terminator inside the data block";
+        }
+        if (!m_lastStringRecord || value > m_lastString) {
+            m_lastString = value;
+            m_lastStringRecord = index;
+        }
         return {};
     }
 
-    std::string checkLiteral(uint32_t field, uint32_t value) const
+    std::string checkLiteral(size_t index, uint32_t field, uint32_t value)
     {
         const std::string where = "string literal at data offset " + hex(value);
         if (std::string error = checkDataOffset(field, value, "string literal"); !error.empty())
             return error;
+        if (m_literals.count(value))
+            return {};
         if (value % 4 != 0)
             return where + " is not 4-byte aligned";
         if (!fits(value, LiteralHeader, dataSize()))
             return where + " runs past the end of the data block";
-        const uint32_t length = getU32(m_image.data, value + 12);
+        const ByteView data = m_image.data;
+        if (const uint32_t count = getU32(data, value); count != 1)
+            return where + " has reference count " + std::to_string(count) + ", not 1";
+        for (uint32_t reserved : { 4u, 8u, 20u }) {
+            if (const uint32_t word = getU32(data, value + reserved))
+                return where + " holds " + hex(word) + " in its reserved word at +"
+                    + std::to_string(reserved) + ", not 0";
+        }
+        if (const uint32_t encoding = getU32(data, value + 16); encoding != EncodingUtf8)
+            return where + " has text encoding " + hex(encoding) + ", not " + hex(EncodingUtf8)
+                + " (UTF-8)";
+        const uint32_t length = getU32(data, value + 12);
         if (!fits(uint64_t(value) + LiteralHeader, uint64_t(length) + 1, dataSize()))
             return where + " has length " + std::to_string(length)
                 + ", which runs past the end of the data block";
-        const uint8_t shortLength = m_image.data[value + 24];
+        const uint8_t shortLength = data[value + 24];
         if (shortLength != std::min<uint32_t>(length, 255))
             return where + " has short length " + std::to_string(shortLength) + " for length "
                 + std::to_string(length);
-        if (m_image.data[value + LiteralHeader + length] != 0)
+        const uint32_t end = value + LiteralHeader + length + 1;
+        if (data[end - 1] != 0)
             return where + " is not NUL-terminated";
+        // A literal's reference count changes while the program runs, so no
+        // two literals may share bytes; that also keeps each text read once.
+        const auto next = m_literals.lower_bound(value);
+        if (next != m_literals.end() && next->first < end)
+            return where + " overlaps the string literal at data offset " + hex(next->first);
+        if (next != m_literals.begin() && std::prev(next)->second > value)
+            return where + " overlaps the string literal at data offset "
+                + hex(std::prev(next)->first);
+        const ByteView text = data.subspan(value + LiteralHeader, length);
+        if (const size_t bad = utf8Error(text); bad < text.size())
+            return where + " is not UTF-8: byte " + hex(text[bad]) + " at data offset "
+                + hex(value + LiteralHeader + bad);
+        m_literals.emplace(value, end);
+        if (end > m_literalsEnd) {
+            m_literalsEnd = end;
+            m_lastLiteral = value;
+            m_lastLiteralRecord = index;
+        }
         return {};
     }
 
@@ -184,6 +311,17 @@ private:
 
     const Image &m_image;
     std::vector<uint32_t> m_owner; // per code byte: 0, or patching record number
+    // Per data byte: part of a string already found to be ASCII up to its
+    // NUL, so a string that runs into it needs no further look.
+    std::vector<bool> m_ascii;
+    std::map<uint32_t, uint32_t> m_literals; // start to end of each checked literal
+    uint32_t m_variables = UINT32_MAX; // lowest offset a variable field holds
+    // The constants that reach furthest into the block, and their records.
+    uint32_t m_lastString = 0;
+    std::optional<size_t> m_lastStringRecord;
+    uint32_t m_literalsEnd = 0;
+    uint32_t m_lastLiteral = 0;
+    std::optional<size_t> m_lastLiteralRecord;
 };
 
 std::string checkEntry(const Image &image)
@@ -192,6 +330,26 @@ std::string checkEntry(const Image &image)
         return {};
     return "entry offset " + hex(image.entry) + " lies outside the code block ("
         + std::to_string(image.code.size()) + " bytes)";
+}
+
+std::string checkTrailer(const Trailer &trailer)
+{
+    const uint32_t expected[] = { 0, 0x10000000, 0 };
+    const uint32_t values[] = { trailer.value1, trailer.value2, trailer.value3 };
+    for (size_t i = 0; i < 3; ++i) {
+        if (values[i] != expected[i])
+            return "trailer value " + std::to_string(i + 1) + " is " + hex(values[i]) + ", not "
+                + hex(expected[i]);
+    }
+    if (trailer.encoding != EncodingUtf8)
+        return "the application name's encoding is " + hex(trailer.encoding) + ", not "
+            + hex(EncodingUtf8) + " (UTF-8)";
+    const ByteView name(
+        reinterpret_cast<const uint8_t *>(trailer.name.data()), trailer.name.size());
+    if (const size_t bad = utf8Error(name); bad < name.size())
+        return "the application name is not UTF-8: byte " + hex(name[bad]) + " at "
+            + std::to_string(bad);
+    return {};
 }
 
 class Reader
@@ -274,6 +432,7 @@ private:
     size_t m_pos = 0;
     size_t m_limit;
     uint32_t m_listLength = 0;
+    std::vector<size_t> m_recordAt; // where each record starts
     std::string m_error;
 };
 
@@ -328,6 +487,14 @@ bool Reader::records(CheckedImage &result)
         if (isCallRecord(fixup.type))
             result.chains.push_back(std::move(chain));
         result.image.fixups.push_back(std::move(fixup));
+        m_recordAt.push_back(at);
+    }
+    if (const auto fault = checker.finish()) {
+        m_error = fault->message;
+        if (fault->record)
+            m_error = recordLabel(*fault->record, result.image.fixups[*fault->record]) + " at byte "
+                + hex(m_recordAt[*fault->record]) + ": " + m_error;
+        return false;
     }
     m_limit = m_bytes.size();
     uint8_t end = 0;
@@ -354,7 +521,8 @@ bool Reader::trailer(Trailer &trailer)
         m_error = byteCount(m_bytes.size() - m_pos) + " after the trailer at byte " + hex(m_pos);
         return false;
     }
-    return true;
+    m_error = checkTrailer(trailer);
+    return m_error.empty();
 }
 
 Result<CheckedImage> Reader::read()
@@ -399,6 +567,12 @@ Result<std::vector<Chain>> checkImage(const Image &image)
         if (isCallRecord(image.fixups[i].type))
             chains.push_back(std::move(chain));
     }
+    if (const auto fault = checker.finish())
+        return Failure::failure(fault->record
+                ? recordLabel(*fault->record, image.fixups[*fault->record]) + ": " + fault->message
+                : fault->message);
+    if (std::string error = checkTrailer(image.trailer); !error.empty())
+        return Failure::failure(error);
     return chains;
 }
 

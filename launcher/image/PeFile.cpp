@@ -163,17 +163,15 @@ Result<uint32_t> subdirectory(ByteView tree, uint32_t offset, const std::string 
     return fail<uint32_t>("the executable has no " + what + " resource");
 }
 
-// The language entry: 1033, or the only one there is.
+// The language entry 1033 (US English); the runtime looks for no other.
 Result<uint32_t> languageEntry(ByteView tree, uint32_t offset)
 {
     auto directory = Directory::at(tree, offset, "PICKLE 101");
     if (!directory)
         return fail<uint32_t>(directory.error());
     const auto &entries = directory.value().entries;
-    auto found = std::find_if(entries.begin(), entries.end(),
+    const auto found = std::find_if(entries.begin(), entries.end(),
         [](const auto &entry) { return entry.name == PickleLanguage; });
-    if (found == entries.end() && entries.size() == 1)
-        found = entries.begin();
     if (found == entries.end())
         return fail<uint32_t>("the PICKLE resource has no language 1033");
     if (found->value & HighBit)

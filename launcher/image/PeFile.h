@@ -24,8 +24,8 @@ bool looksLikePe(ByteView file);
 // `fieldAt` counted as zero.
 uint32_t peChecksum(ByteView file, size_t fieldAt);
 
-// Walks the resource directory to type PICKLE, id 101, language 1033 (or its
-// only language). Every offset is checked against the file.
+// Walks the resource directory to type PICKLE, id 101, language 1033. Every
+// offset is checked against the file.
 Result<Pickle> findPickle(ByteView pe);
 
 // The bytes of the image that PICKLE locates, from its offset to the end of the file.

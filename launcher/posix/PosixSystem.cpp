@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 extern char **environ;
 
@@ -110,18 +113,43 @@ bool displayAvailable()
     return false;
 }
 
-// Starts the tool directly (no shell), found through PATH; false when it is
-// not installed.
-bool runDialogTool(const char *const *arguments)
+// Starts the tool directly (no shell), found through PATH, and waits for it.
+// True when it showed the message: it started and ended with status 0. A tool
+// that is missing, or that starts and then fails (no usable display, say),
+// leaves the message to the next one.
+bool runDialogTool(const char *const *arguments, char *const *environment)
 {
     pid_t child;
-    if (posix_spawnp(
-            &child, arguments[0], nullptr, nullptr, const_cast<char *const *>(arguments), environ)
+    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, const_cast<char *const *>(arguments),
+            environment)
         != 0)
         return false;
-    int status;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    return true;
+    int status = 0;
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) { }
+    return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// zenity ends with 1 both when it cannot open the display and when the user
+// closes its box with Escape or the window's close button; these variables
+// make the closing end with 0, so a message once seen is not shown again.
+constexpr const char *ZenityClosedIsShown[] = { "ZENITY_CANCEL=0", "ZENITY_ESC=0" };
+
+std::vector<char *> zenityEnvironment()
+{
+    std::vector<char *> environment;
+    for (const char *setting : ZenityClosedIsShown)
+        environment.push_back(const_cast<char *>(setting));
+    for (char **entry = environ; *entry; ++entry) {
+        const bool replaced = std::any_of(std::begin(ZenityClosedIsShown),
+            std::end(ZenityClosedIsShown), [entry](const char *setting) {
+                return std::strncmp(*entry, setting, std::strchr(setting, '=') - setting + 1) == 0;
+            });
+        if (!replaced)
+            environment.push_back(*entry);
+    }
+    environment.push_back(nullptr);
+    return environment;
 }
 
 } // namespace
@@ -195,8 +223,10 @@ void PosixSystem::showError(const char *message)
         = { "kdialog", "--title", ErrorCaption, "--error", message, nullptr };
     const char *const xmessage[] = { "xmessage", "-center", "-title", ErrorCaption, "-buttons",
         "OK:0", "-default", "OK", message, nullptr };
-    for (const char *const *tool : { zenity, kdialog, xmessage }) {
-        if (runDialogTool(tool))
+    if (runDialogTool(zenity, zenityEnvironment().data()))
+        return;
+    for (const char *const *tool : { kdialog, xmessage }) {
+        if (runDialogTool(tool, environ))
             return;
     }
 }

@@ -48,6 +48,17 @@ QString folderOfLength(const QString &base, int length)
     return path;
 }
 
+// A stand-in dialog tool: a shell script named `name` in `folder`.
+bool writeTool(const QString &folder, const QString &name, const QByteArray &body)
+{
+    QFile script(folder + u'/' + name);
+    if (!QDir().mkpath(folder) || !script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\n" + body);
+    script.close();
+    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 } // namespace
 
 class PosixLauncherTest : public QObject
@@ -69,6 +80,8 @@ private Q_SLOTS:
     void unloadableLibraryGivesItsReason();
     void errorDialogThroughDesktopTool_data();
     void errorDialogThroughDesktopTool();
+    void errorDialogFallsBack_data();
+    void errorDialogFallsBack();
 
 private:
     QString installLauncher(const QString &appFolder);
@@ -345,12 +358,8 @@ void PosixLauncherTest::errorDialogThroughDesktopTool()
     const QString launcher = installLauncher(app_);
     const QString tools = dir_.filePath(QStringLiteral("tools"));
     const QString log = dir_.filePath(QStringLiteral("dialog.log"));
-    QVERIFY(QDir().mkpath(tools));
-    QFile script(tools + u'/' + tool);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$DIALOG_LOG\"\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeTool(
+        tools, tool, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$DIALOG_LOG\"\n"));
 
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), tools);
@@ -369,6 +378,65 @@ void PosixLauncherTest::errorDialogThroughDesktopTool()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(
         QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts), expectedArguments);
+}
+
+void PosixLauncherTest::errorDialogFallsBack_data()
+{
+    // How each stand-in tool ends: an exit status, "signal" (killed, as
+    // kdialog aborts without a display), "closed" (zenity's box closed by
+    // the user without its OK button), or absent.
+    QTest::addColumn<QStringList>("endings"); // zenity, kdialog, xmessage
+    QTest::addColumn<QStringList>("started");
+    QTest::newRow("zenity shows it") << QStringList { "0", "0", "0" } << QStringList { "zenity" };
+    QTest::newRow("zenity without a display, kdialog shows it")
+        << QStringList { "1", "0", "0" } << QStringList { "zenity", "kdialog" };
+    QTest::newRow("zenity and kdialog fail, xmessage shows it")
+        << QStringList { "1", "signal", "0" } << QStringList { "zenity", "kdialog", "xmessage" };
+    QTest::newRow("zenity fails, kdialog absent")
+        << QStringList { "255", {}, "0" } << QStringList { "zenity", "xmessage" };
+    QTest::newRow("every tool fails")
+        << QStringList { "1", "1", "1" } << QStringList { "zenity", "kdialog", "xmessage" };
+    QTest::newRow("zenity's box closed by the user")
+        << QStringList { "closed", "0", "0" } << QStringList { "zenity" };
+}
+
+// A tool that starts but fails passes the message on to the next one; the
+// message on standard error and the exit code stay the same.
+void PosixLauncherTest::errorDialogFallsBack()
+{
+    QFETCH(QStringList, endings);
+    QFETCH(QStringList, started);
+
+    const QString launcher = installLauncher(app_);
+    const QString tools = dir_.filePath(QStringLiteral("tools"));
+    const QString log = dir_.filePath(QStringLiteral("dialog.log"));
+    const QStringList names { "zenity", "kdialog", "xmessage" };
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &ending = endings.at(i);
+        if (ending.isEmpty())
+            continue;
+        QByteArray body = "echo " + names.at(i).toUtf8() + " >> \"$DIALOG_LOG\"\n";
+        if (ending == u"signal")
+            body += "kill -TERM $$\n";
+        else if (ending == u"closed")
+            body += "exit \"${ZENITY_ESC:-1}\"\n";
+        else
+            body += "exit " + ending.toUtf8() + '\n';
+        QVERIFY(writeTool(tools, names.at(i), body));
+    }
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), tools);
+    environment.insert(QStringLiteral("DIALOG_LOG"), log);
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    environment.insert(QStringLiteral("ZENITY_ESC"), QStringLiteral("1")); // the user's own
+    const Run result = run(launcher, {}, environment);
+    QCOMPARE(result.standardError, MissingFramework);
+    QCOMPARE(result.exitCode, 1);
+
+    QFile written(log);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts), started);
 }
 
 QTEST_GUILESS_MAIN(PosixLauncherTest)

@@ -42,6 +42,27 @@ uint32_t u32At(const Bytes &bytes, size_t at)
 {
     return getU32(bytes, at);
 }
+
+// One more field of `type` holding `value`, behind the code.
+void addField(Image &image, RecordType type, uint32_t value)
+{
+    const auto at = uint32_t(image.code.size());
+    image.code.resize(at + 4);
+    setU32(image.code, at, value);
+    image.fixups.push_back({ type, at, {}, {}, 1 });
+}
+
+// The sample with a string literal of the given text in place of "Hi".
+Image withLiteral(const QByteArray &text)
+{
+    Image image = sampleImage();
+    DataBuilder data;
+    data.addCString("app");
+    setU32(image.code, 0x18, data.addStringLiteral(text.toStdString()));
+    setU32(image.code, 0x05, data.addVariables(4));
+    image.data = data.take();
+    return image;
+}
 } // namespace
 
 class AppImageTest : public QObject
@@ -52,6 +73,8 @@ private Q_SLOTS:
     void writerBytes();
     void roundTrip();
     void longStringLiteral();
+    void literalText_data();
+    void literalText();
     void loader_data();
     void loader();
     void loaderFailures_data();
@@ -104,20 +127,53 @@ void AppImageTest::roundTrip()
 
 void AppImageTest::longStringLiteral()
 {
-    Image image = sampleImage();
-    DataBuilder data;
-    data.addBytes(image.data);
-    const std::string text(300, 'x');
-    const uint32_t at = data.addStringLiteral(text);
-    image.data = data.take();
-    setU32(image.code, 0x18, at);
-
-    QCOMPARE(at % 4, 0u);
+    const Image image = withLiteral(QByteArray(300, 'x'));
+    const uint32_t at = 4;
+    QCOMPARE(u32At(image.code, 0x18), at);
     QCOMPARE(u32At(image.data, at + 12), 300u); // full length
     QCOMPARE(image.data[at + 24], uint8_t(255)); // short length
     QCOMPARE(image.data[at + 25 + 300], uint8_t(0));
     const auto read = readImage(written(image));
     QVERIFY2(read, read.error().c_str());
+}
+
+void AppImageTest::literalText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("two- to four-byte forms")
+        << QByteArray("B\xc3\xa4r \xe2\x82\xac \xf0\x9f\x98\x80") << QString();
+    QTest::newRow("NUL and controls inside") << QByteArray("a\0\x01"
+                                                           "b",
+        4) << QString();
+    QTest::newRow("Windows-1252") << QByteArray("B\xe4r") << "byte 0xe4 at data offset 0x1e";
+    QTest::newRow("lone continuation byte") << QByteArray("\x80") << "byte 0x80";
+    QTest::newRow("overlong NUL") << QByteArray("\xc0\x80") << "byte 0xc0";
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x9f\xbf") << "byte 0xe0";
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << "byte 0xed";
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << "byte 0xf4";
+    QTest::newRow("cut at the end") << QByteArray("ok\xe2\x82") << "byte 0xe2 at data offset 0x1f";
+}
+
+// The text of a string literal is UTF-8, as its encoding word says.
+void AppImageTest::literalText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    const Image image = withLiteral(text);
+    const auto read = readImage(written(image));
+    const auto loaded = loadImage(image, 0x400000, 0x600000, resolve);
+    if (message.isEmpty()) {
+        QVERIFY2(read, read.error().c_str());
+        QVERIFY2(loaded, loaded.error().c_str());
+        return;
+    }
+    QVERIFY(!read);
+    QVERIFY2(QString::fromStdString(read.error())
+                 .contains(u"string literal at data offset 0x4 is not UTF-8: " + message),
+        read.error().c_str());
+    QVERIFY(!loaded);
 }
 
 void AppImageTest::loader_data()
@@ -253,6 +309,81 @@ void AppImageTest::faultyImage_data()
         << "library name is empty";
     QTest::newRow("unknown call kind")
         << ImageFault([](Image &image) { image.fixups[0].kind = 2; }) << "unknown call kind 2";
+
+    const auto dataU32 = [](uint32_t at, uint32_t value) {
+        return ImageFault([=](Image &image) { setU32(image.data, at, value); });
+    };
+    QTest::newRow("literal reference count")
+        << dataU32(4, 2)
+        << "fixup record 5 (string literal field) at byte 0x8d: string literal at data offset "
+           "0x4 has reference count 2, not 1";
+    QTest::newRow("literal reserved word at +4")
+        << dataU32(4 + 4, 1) << "holds 0x1 in its reserved word at +4, not 0";
+    QTest::newRow("literal reserved word at +8")
+        << dataU32(4 + 8, 0x100) << "holds 0x100 in its reserved word at +8, not 0";
+    QTest::newRow("literal reserved word at +20")
+        << dataU32(4 + 20, 0x80000000) << "holds 0x80000000 in its reserved word at +20, not 0";
+    QTest::newRow("literal encoding")
+        << dataU32(4 + 16, 0x0600)
+        << "string literal at data offset 0x4 has text encoding 0x600, not 0x8000100 (UTF-8)";
+    QTest::newRow("literals overlap")
+        << ImageFault([](Image &image) {
+               // A literal hidden in the text of another, both sound on their own.
+               Bytes inner(28, 0);
+               inner[0] = 1;
+               inner[12] = 1;
+               setU32(inner, 16, EncodingUtf8);
+               inner[24] = 1;
+               inner[25] = 'x';
+               image = withLiteral(
+                   "abc" + QByteArray(reinterpret_cast<const char *>(inner.data()), 28));
+               addField(image, RecordType::StringLiteralField, 4 + 25 + 3);
+           })
+        << "fixup record 7 (string literal field) at byte 0xb8: string literal at data offset "
+           "0x20 overlaps the string literal at data offset 0x4";
+    QTest::newRow("string not ASCII")
+        << ImageFault([](Image &image) { image.data[1] = 0xe4; })
+        << "fixup record 6 (string field) at byte 0x92: string at data offset 0x0 holds the "
+           "non-ASCII byte 0xe4 at data offset 0x1";
+    QTest::newRow("string not ASCII before a checked one")
+        << ImageFault([](Image &image) {
+               image.data[0] = 0xc3;
+               setU32(image.code, 0x1c, 1); // "pp", checked first
+               addField(image, RecordType::CStringField, 0);
+           })
+        << "fixup record 7 (string field) at byte 0x9b: string at data offset 0x0 holds the "
+           "non-ASCII byte 0xc3 at data offset 0x0";
+    QTest::newRow("variable area not zero")
+        << ImageFault([](Image &image) { image.data[0x22] = 7; })
+        << "data offset 0x22 holds 0x7, but the variable area at data offset 0x20 (the lowest "
+           "offset a variable field holds) must be zero";
+    QTest::newRow("literal in the variable area")
+        << value(0x05, 0x04)
+        << "fixup record 5 (string literal field) at byte 0x8d: string literal at data offset "
+           "0x4 runs into the variable area at data offset 0x4";
+    QTest::newRow("string ends on a variable")
+        << ImageFault([](Image &image) {
+               image.data.insert(image.data.begin() + 0x20, { 'x', 'y' });
+               setU32(image.code, 0x05, 0x22);
+               setU32(image.code, 0x1c, 0x20);
+           })
+        << "fixup record 6 (string field) at byte 0x94: string at data offset 0x20 runs into the "
+           "variable area at data offset 0x22";
+    QTest::newRow("empty string in the variable area")
+        << value(0x1c, 0x21) << "string at data offset 0x21 runs into the variable area";
+    QTest::newRow("trailer value 1") << ImageFault([](Image &image) { image.trailer.value1 = 1; })
+                                     << "trailer value 1 is 0x1, not 0x0";
+    QTest::newRow("trailer value 2") << ImageFault([](Image &image) { image.trailer.value2 = 0; })
+                                     << "trailer value 2 is 0x0, not 0x10000000";
+    QTest::newRow("trailer value 3")
+        << ImageFault([](Image &image) { image.trailer.value3 = 0x10000000; })
+        << "trailer value 3 is 0x10000000, not 0x0";
+    QTest::newRow("name encoding")
+        << ImageFault([](Image &image) { image.trailer.encoding = 0x0600; })
+        << "the application name's encoding is 0x600, not 0x8000100 (UTF-8)";
+    QTest::newRow("name not UTF-8")
+        << ImageFault([](Image &image) { image.trailer.name = "Tir\xf6lla"; })
+        << "the application name is not UTF-8: byte 0xf6 at 3";
 }
 
 void AppImageTest::faultyImage()

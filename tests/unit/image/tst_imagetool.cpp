@@ -82,6 +82,9 @@ void ImageToolTest::initTestCase()
     writeFile(path(QStringLiteral("label.json")), R"({ "name": "T", "code": "00000000", "entry": 0,
         "fixups": [ { "type": 7, "at": 0, "value": "nowhere" } ] })");
     writeFile(path(QStringLiteral("cycle.json")), CycleDescription);
+    writeFile(path(QStringLiteral("late.json")), R"({ "name": "T", "code": "00000000 00000000",
+        "entry": 0, "data": [ { "label": "v", "variables": 4 }, { "label": "s", "string": "x" } ],
+        "fixups": [ { "type": 2, "at": 0, "value": "v" }, { "type": 7, "at": 4, "value": "s" } ] })");
     Image mz; // its code size 0x5a4d reads "MZ", as a Windows executable begins
     mz.code.assign(0x5a4d, 0xc3);
     mz.trailer.name = "Tirolla";
@@ -124,6 +127,9 @@ void ImageToolTest::exitCodes_data()
     row("write invalid image", { "write", "cycle.json", "out.img" }, 1, {},
         "cycle.json: describes an invalid image: fixup record 1 (runtime call) at byte 0x16: call "
         "chain of RuntimeInit loops back to call site 0x1");
+    row("write a string behind the variables", { "write", "late.json", "out.img" }, 1, {},
+        "late.json: describes an invalid image: fixup record 2 (string field) at byte 0x23: "
+        "string at data offset 0x4 runs into the variable area at data offset 0x0");
     row("append to a non-executable", { "append", "sample.img", "sample.img", "out.exe" }, 1, {},
         "sample.img: not a Windows executable (no MZ header)");
     row("append a faulty image", { "append", "launcher.exe", "faulty.img", "out.exe" }, 1, {},

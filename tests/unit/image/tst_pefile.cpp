@@ -118,8 +118,10 @@ void PeFileTest::faultyPe_data()
     QTest::newRow("subdirectory outside")
         << u32At(TreeAt + 20, 0x80000f00) << "PICKLE 101 directory at 0xf00 lies outside";
     QTest::newRow("no id 101") << u32At(TreeAt + 0x28, 102) << "has no PICKLE 101 resource";
+    QTest::newRow("only another language")
+        << u32At(TreeAt + 0x40, 2057) << "the PICKLE resource has no language 1033";
     QTest::newRow("tree points back up")
-        << u32At(TreeAt + 0x2c, 0x80000018) << "the PICKLE language entry is a directory";
+        << u32At(TreeAt + 0x44, 0x80000030) << "the PICKLE language entry is a directory";
     QTest::newRow("data entry outside")
         << u32At(TreeAt + 0x44, 0x1000) << "PICKLE data entry at 0x1000 lies outside";
     QTest::newRow("data of another size")
