@@ -93,19 +93,27 @@ QString preferencesFolder()
     return result;
 }
 
-void captureKeyboard(QWidget *window, bool on)
+bool captureKeyboard(QWidget *window, bool on)
 {
     if (on) {
         capturing = window;
-        if (!keyboardHook)
-            keyboardHook
-                = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardProc, GetModuleHandleW(nullptr), 0);
-    } else if (capturing == window || !capturing) {
+        if (!keyboardHook) {
+            // The module that holds the hook procedure: this library.
+            HMODULE self = nullptr;
+            GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
+                    | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                reinterpret_cast<LPCWSTR>(&keyboardProc), &self);
+            keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardProc, self, 0);
+        }
+        return keyboardHook != nullptr;
+    }
+    if (capturing == window || !capturing) {
         capturing = nullptr;
         if (keyboardHook)
             UnhookWindowsHookEx(keyboardHook);
         keyboardHook = nullptr;
     }
+    return false;
 }
 
 void onTerminationRequest(std::function<void()>)

@@ -47,7 +47,7 @@ cmake --build "$host" --parallel "$jobs"
 # The files every system's folder shares, staged as for Linux.
 stage=$host/windows-stage
 rm -rf "$stage"
-cmake --install "$host" --prefix "$stage" >/dev/null
+cmake --install "$host" --prefix "$stage" --component Tirolla >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$host/CMakeCache.txt")
 
 for arch in "${archs[@]}"; do

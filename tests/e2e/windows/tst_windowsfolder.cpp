@@ -81,13 +81,15 @@ const QList<QColor> Backgrounds { QColor(250, 169, 147), QColor(193, 228, 235),
 // not start on a PC without a compiler or Qt installed.
 bool isSystemLibrary(const QString &name)
 {
+    // Qt 6 needs Windows 10, which has the api-ms-win sets below.
     static const QStringList system { "advapi32.dll", "api-ms-win-core-synch-l1-2-0.dll",
-        "authz.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "d2d1.dll",
-        "d3d11.dll", "d3d9.dll", "dwmapi.dll", "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll",
+        "api-ms-win-core-winrt-l1-1-0.dll", "api-ms-win-core-winrt-string-l1-1-0.dll", "authz.dll",
+        "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "d2d1.dll", "d3d11.dll",
+        "d3d9.dll", "dwmapi.dll", "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll",
         "kernel32.dll", "mpr.dll", "msvcrt.dll", "netapi32.dll", "ntdll.dll", "ole32.dll",
-        "oleaut32.dll", "opengl32.dll", "rpcrt4.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll",
-        "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "winspool.drv",
-        "wtsapi32.dll", "ws2_32.dll" };
+        "oleaut32.dll", "opengl32.dll", "rpcrt4.dll", "setupapi.dll", "shcore.dll", "shell32.dll",
+        "shlwapi.dll", "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll",
+        "winspool.drv", "wtsapi32.dll", "ws2_32.dll" };
     return system.contains(name.toLower());
 }
 
@@ -339,8 +341,9 @@ void WindowsFolderTest::runtimeNeedsOnlyWindows()
     QVERIFY2(dump.output.contains(QStringLiteral("file format ") + format), qPrintable(format));
 
     // Exported by its bare name: a __cdecl function, undecorated on i686.
+    // The name pointer table's rows read "[   0] MainExport".
     static const QRegularExpression exported(
-        QStringLiteral(R"(\[\s*\d+\]\s+\+?base\[\s*\d+\]\s+\S+\s+(\S+))"));
+        QStringLiteral(R"(^\s*\[\s*\d+\]\s+(\w+)\s*$)"), QRegularExpression::MultilineOption);
     QStringList exports;
     for (auto it = exported.globalMatch(dump.output); it.hasNext();)
         exports += it.next().captured(1);
