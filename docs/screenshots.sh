@@ -74,7 +74,9 @@ click_at() {
   sleep 0.3
 }
 
-# One game: name kind set, then what to do before the picture is taken.
+# One game: name kind set, then what to do before the picture is taken. Keys
+# go to the active window as typed (XTEST), as a child types them; the game
+# holds the keyboard while it is full screen.
 shoot() {
   local name=$1 kind=$2 set=$3
   shift 3
@@ -94,14 +96,14 @@ shoot() {
   sleep 1.5
   for action in "$@"; do
     case $action in
-      key:*) xdotool key --window "$window" "${action#key:}"; sleep 0.3 ;;
+      key:*) xdotool key "${action#key:}"; sleep 0.3 ;;
       click:*) IFS=, read -r x y <<<"${action#click:}"; click_at "$window" "$x" "$y" ;;
     esac
   done
   # Soon after the actions: the pairs and letter games turn back after 2 s.
   sleep 0.5
   xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$name.png"
-  xdotool key --window "$window" ctrl+x
+  xdotool key ctrl+x
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
