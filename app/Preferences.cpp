@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <bit>
@@ -38,12 +39,12 @@ qint32 readInt(QIODevice &stream)
     return static_cast<qint32>(value);
 }
 
-QString readName(QIODevice &stream)
+QByteArray readName(QIODevice &stream)
 {
     char length = 0;
     if (!stream.getChar(&length))
-        return QString();
-    return QString::fromUtf8(stream.read(static_cast<uchar>(length)));
+        return QByteArray();
+    return stream.read(static_cast<uchar>(length));
 }
 
 void writeFloat(QIODevice &stream, float value)
@@ -66,11 +67,37 @@ QByteArray nameBytes(const QString &name)
     return bytes;
 }
 
-void writeName(QIODevice &stream, const QString &name)
+void writeName(QIODevice &stream, const QByteArray &bytes)
 {
-    const QByteArray bytes = nameBytes(name);
-    stream.putChar(static_cast<char>(bytes.size()));
-    stream.write(bytes);
+    const QByteArray stored = bytes.left(MaxNameBytes);
+    stream.putChar(static_cast<char>(stored.size()));
+    stream.write(stored);
+}
+
+QString nameText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    // Windows-1252 differs from Latin-1 only in 0x80 to 0x9F. Spelled out
+    // rather than asked of the system, which need not know the code page;
+    // its five unassigned bytes read as the control characters of Latin-1.
+    static constexpr char16_t Windows1252[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026,
+        0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090,
+        0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
+        0x0153, 0x009D, 0x017E, 0x0178 };
+    text = QString::fromLatin1(bytes);
+    for (QChar &character : text) {
+        if (character.unicode() >= 0x80 && character.unicode() < 0xA0)
+            character = QChar(Windows1252[character.unicode() - 0x80]);
+    }
+    return text;
+}
+
+QByteArray bytesToStore(const QString &name, const QByteArray &read)
+{
+    return nameText(read) == name ? read : nameBytes(name);
 }
 
 } // namespace Prefs
@@ -110,7 +137,8 @@ void app::LesePrefDaten(QIODevice &stream)
     AktSpielart = Prefs::readInt(stream);
     AktSpielset = Prefs::readInt(stream);
     for (int n = 1; n <= SetCount; ++n) {
-        SetName[n] = Prefs::readName(stream);
+        SetNameGelesen[n] = Prefs::readName(stream);
+        SetName[n] = Prefs::nameText(SetNameGelesen[n]);
         SetFuerRandomPlay[n] = Prefs::readBool(stream);
         SetFuerLetter[n] = Prefs::readBool(stream);
         SetFuerMemory[n] = Prefs::readBool(stream);
@@ -157,7 +185,7 @@ void app::SchreibePrefDaten(QIODevice &stream)
     Prefs::writeFloat(stream, static_cast<float>(AktSpielart));
     Prefs::writeFloat(stream, static_cast<float>(AktSpielset));
     for (int n = 1; n <= SetCount; ++n) {
-        Prefs::writeName(stream, SetName[n]);
+        Prefs::writeName(stream, Prefs::bytesToStore(SetName[n], SetNameGelesen[n]));
         SchreibeByte(stream, SetFuerRandomPlay[n]);
         SchreibeByte(stream, SetFuerLetter[n]);
         SchreibeByte(stream, SetFuerMemory[n]);

@@ -21,8 +21,13 @@ class QtMessages final : public MessageOutput
 public:
     void showMessage(const QString &text) override
     {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tirolla"), text, QMessageBox::Ok,
+        // The texts end their lines with carriage returns, which Qt's labels
+        // would show as blanks.
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tirolla"), shown, QMessageBox::Ok,
             QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 };

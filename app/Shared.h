@@ -4,6 +4,7 @@
 // read and write these directly; they live for the whole run.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
@@ -27,6 +28,7 @@ inline constexpr int ListSlots = 256;
 inline constexpr int ListLimit = 255; // at most this many pictures or sounds
 
 using SetNames = std::array<QString, SetCount + 1>;
+using SetNameBytes = std::array<QByteArray, SetCount + 1>;
 using SetFlags = std::array<bool, SetCount + 1>;
 using FileList = std::array<QString, ListSlots>;
 
@@ -46,6 +48,10 @@ extern qint32 AktSpielart;
 extern qint32 AktSpielset;
 
 extern SetNames SetName;
+// The bytes each name was read as from the preferences file. While a name is
+// unchanged they are written back as they were, so a name that an older
+// version stored in another encoding is not lost.
+extern SetNameBytes SetNameGelesen;
 extern SetFlags SetFuerRandomPlay;
 extern SetFlags SetFuerKeyPress;
 extern SetFlags SetFuerLetter;

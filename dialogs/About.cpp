@@ -4,6 +4,7 @@
 #include "app/BuildSettings.h"
 #include "app/Resourcen.h"
 #include "dialogs/DesignLayout.h"
+#include "dialogs/TitleBarHints.h"
 
 #include <QImage>
 #include <QLabel>
@@ -88,6 +89,7 @@ About::About(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("About"));
+    keepTitleBarHints(this);
     setWindowTitle(QStringLiteral("Über..."));
     createControls();
     placeControls();

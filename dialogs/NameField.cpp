@@ -73,3 +73,11 @@ void limitNameLength(QLineEdit *field)
     QObject::connect(field, &QLineEdit::textChanged, validator, &NameLengthValidator::setBefore);
     field->setValidator(validator);
 }
+
+void showStoredName(QLineEdit *field, const QString &name)
+{
+    const QValidator *validator = field->validator();
+    field->setValidator(nullptr);
+    field->setText(name);
+    field->setValidator(validator);
+}

@@ -35,3 +35,6 @@ private:
 };
 
 void limitNameLength(QLineEdit *field);
+// Shows a stored name in full: one from an older file can be longer in UTF-8
+// than a typed name may be, and it must survive the dialog unchanged.
+void showStoredName(QLineEdit *field, const QString &name);

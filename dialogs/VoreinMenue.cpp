@@ -7,6 +7,7 @@
 #include "app/Seams.h"
 #include "dialogs/DesignLayout.h"
 #include "dialogs/NameField.h"
+#include "dialogs/TitleBarHints.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -45,6 +46,7 @@ VoreinMenue::VoreinMenue(QWidget *parent)
             | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("VoreinMenue"));
+    keepTitleBarHints(this);
     setWindowTitle(Resourcen::VoreinMenue00());
     createControls();
     placeControls();
@@ -104,9 +106,10 @@ void VoreinMenue::createButtons(int tab)
     QPushButton *cancel
         = make<QPushButton>(this, indexed("Abbrechen", tab), Resourcen::CancelCaption());
     QPushButton *ok = make<QPushButton>(this, indexed("OK", tab), QStringLiteral("OK"));
-    // Return always means OK, whichever control has the focus.
-    cancel->setAutoDefault(false);
-    ok->setAutoDefault(false);
+    // Return presses the push button that has the focus; elsewhere it
+    // presses OK, the default button of the tab shown.
+    cancel->setAutoDefault(true);
+    ok->setAutoDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this, tab] { Abbrechen_Action(tab); });
     connect(ok, &QPushButton::clicked, this, [this, tab] { OK_Action(tab); });
     Abbrechen.at(tab) = cancel;
@@ -198,7 +201,7 @@ void VoreinMenue::Event_Open()
     ZeigeEnde->setChecked(PrefZeigeEnde);
     for (int set = 1; set <= SetCount; ++set) {
         const SetTab &tab = m_sets.at(set);
-        tab.Name->setText(SetName[set]);
+        showStoredName(tab.Name, SetName[set]);
         tab.Name->setCursorPosition(0);
         tab.RandomPlay->setChecked(SetFuerRandomPlay[set]);
         tab.Letter->setChecked(SetFuerLetter[set]);
@@ -246,8 +249,10 @@ void VoreinMenue::OK_Action(int)
     PrefZeigeEnde = ZeigeEnde->isChecked();
     for (int set = 1; set <= SetCount; ++set) {
         const SetTab &tab = m_sets.at(set);
-        // In the encoding the preferences file holds names in.
-        SetName[set] = QString::fromUtf8(Prefs::nameBytes(tab.Name->text()));
+        // An edited name in the encoding the preferences file holds names in;
+        // an unchanged one keeps the bytes it was read as.
+        if (tab.Name->text() != SetName[set])
+            SetName[set] = QString::fromUtf8(Prefs::nameBytes(tab.Name->text()));
         SetFuerRandomPlay[set] = tab.RandomPlay->isChecked();
         SetFuerLetter[set] = tab.Letter->isChecked();
         SetFuerMemory[set] = tab.Memory->isChecked();

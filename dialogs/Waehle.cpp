@@ -4,6 +4,7 @@
 #include "app/Resourcen.h"
 #include "dialogs/DesignLayout.h"
 #include "dialogs/PopupButton.h"
+#include "dialogs/TitleBarHints.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -53,8 +54,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    // Return always means OK, whichever button has the focus.
-    button->setAutoDefault(false);
+    // Return presses the push button that has the focus; elsewhere it
+    // presses OK, the default button.
+    button->setAutoDefault(true);
     return button;
 }
 } // namespace
@@ -63,6 +65,7 @@ Waehle::Waehle(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Waehle"));
+    keepTitleBarHints(this);
     setWindowTitle(Resourcen::Open00());
     createControls();
     placeControls();

@@ -57,3 +57,15 @@ QString TestEnvironment::prefsFile(const QString &name) const
 {
     return QDir(folders.preferencesFolder()).filePath(name);
 }
+
+QByteArray withSetName(const QByteArray &file, int set, const QByteArray &name)
+{
+    // Six 4-byte values, then per set a name and four 4-byte flags.
+    qsizetype at = 24;
+    for (int n = 1; n < set; ++n)
+        at += 1 + static_cast<uchar>(file.at(at)) + 16;
+    const QByteArray stored = QByteArray(1, char(name.size())) + name;
+    QByteArray result = file;
+    result.replace(at, 1 + static_cast<uchar>(file.at(at)), stored);
+    return result;
+}

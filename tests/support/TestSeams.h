@@ -5,6 +5,7 @@
 
 #include "app/Seams.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -90,3 +91,7 @@ public:
     RecordingUrls urls;
     TemporaryFolders folders;
 };
+
+// A preferences file's bytes with the stored name of `set` replaced by
+// `name` (a length byte and the bytes); the rest stays as it was.
+QByteArray withSetName(const QByteArray &file, int set, const QByteArray &name);

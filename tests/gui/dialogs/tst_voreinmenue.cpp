@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,6 +94,12 @@ void type(QWidget *widget, const QString &text)
 }
 
 constexpr char Umlaut[] = "\u00e4"; // two bytes in UTF-8
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 } // namespace
 
 class VoreinMenueTest : public QObject
@@ -109,6 +116,10 @@ private Q_SLOTS:
     void setTabListsTheKnownFiles();
     void choosingATabAgainReadsTheFolderAgain();
     void missingFolderEndsTheProgram();
+    void returnKey_data();
+    void returnKey();
+    void namesFromOlderFiles_data();
+    void namesFromOlderFiles();
     void nameFieldHoldsAtMost255Bytes();
     void fitNameEdit_data();
     void fitNameEdit();
@@ -325,6 +336,99 @@ void VoreinMenueTest::missingFolderEndsTheProgram()
                       "will end." });
     QCOMPARE(env.quit.requests, 1);
     QCOMPARE(rows(dialog, 4).size(), 0);
+}
+
+void VoreinMenueTest::returnKey_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("Cancel on General") << 0 << "Abbrechen(0)" << false;
+    QTest::newRow("Cancel on a set tab") << 2 << "Abbrechen(2)" << false;
+    QTest::newRow("OK") << 2 << "OK(2)" << true;
+    QTest::newRow("check box") << 0 << "AutoPlay" << true;
+    QTest::newRow("name field") << 2 << "Name(2)" << true;
+    QTest::newRow("file list") << 2 << "Dateien(2)" << true;
+}
+
+// Should press the push button that has the focus, and OK from anywhere else.
+void VoreinMenueTest::returnKey()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, focus);
+    QFETCH(bool, accepted);
+    TestEnvironment env;
+    for (int set = 1; set <= SetCount; ++set)
+        env.makeSet(set, { "Hund.jpg" });
+    app application;
+    setUnusualState();
+
+    VoreinMenue dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    box(dialog, "AutoPlay")->setChecked(false);
+    dialog.findChild<QTabWidget *>()->setCurrentIndex(tab);
+    auto *target = dialog.findChild<QWidget *>(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(PrefAutoPlay, !accepted);
+    QCOMPARE(QFile::exists(env.prefsFile(QStringLiteral("Tirolla.ini"))), accepted);
+}
+
+void VoreinMenueTest::namesFromOlderFiles_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("unchanged") << QByteArray("B\xe4r") << "Bär"
+                               << "" << QByteArray("B\xe4r");
+    QTest::newRow("edited") << QByteArray("B\xe4r") << "Bär"
+                            << "en" << QByteArray("B\xc3\xa4ren");
+    QTest::newRow("unchanged, too long for UTF-8")
+        << QByteArray(200, '\xe4') << QString(200, QChar(0xe4)) << "" << QByteArray(200, '\xe4');
+}
+
+// Should show a name that an older version stored in Windows-1252 as such,
+// and keep its bytes unless it is edited.
+void VoreinMenueTest::namesFromOlderFiles()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, written);
+    TestEnvironment env;
+    env.makeSet(3);
+    app application;
+    application.SetInitialDaten();
+    application.SchreibePref();
+    const QString path = env.prefsFile(QStringLiteral("Tirolla.ini"));
+    const QByteArray file = withSetName(readAll(path), 3, stored);
+    {
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write(file);
+    }
+    resetSharedState();
+    application.LesePref();
+
+    VoreinMenue dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.findChild<QTabWidget *>()->setCurrentIndex(3);
+    QLineEdit *field = nameField(dialog, 3);
+    QCOMPARE(field->text(), shown);
+    if (!typed.isEmpty()) {
+        field->setFocus();
+        field->end(false);
+        type(field, typed);
+    }
+    control<QPushButton>(dialog, "OK", 3)->click();
+    QCOMPARE(readAll(path).toHex(), withSetName(file, 3, written).toHex());
 }
 
 void VoreinMenueTest::nameFieldHoldsAtMost255Bytes()

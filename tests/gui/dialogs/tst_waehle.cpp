@@ -9,6 +9,7 @@
 #include "games/GameRandom.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -100,7 +101,9 @@ private Q_SLOTS:
     void okWithoutChangesRestartsTheSameGame();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
-    void returnIsOk();
+    void returnKey_data();
+    void returnKey();
+    void namesFromOlderFilesAreShown();
     void menuCommandRunsTheDialogModally();
 };
 
@@ -353,8 +356,21 @@ void WaehleTest::cancelChangesNothing()
     QVERIFY(running->isVisible());
 }
 
-void WaehleTest::returnIsOk()
+void WaehleTest::returnKey_data()
 {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("Cancel") << "Abbrechen" << false;
+    QTest::newRow("OK") << "OK" << true;
+    QTest::newRow("radio button") << "KeypressRadio" << true;
+    QTest::newRow("pop-up") << "Spielset" << true;
+}
+
+// Should press the push button that has the focus, and OK from anywhere else.
+void WaehleTest::returnKey()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, accepted);
     TestEnvironment env;
     env.makeSet(1);
     env.makeSet(2);
@@ -362,12 +378,41 @@ void WaehleTest::returnIsOk()
     application.Event_Open();
     Waehle dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     radio(dialog, 2)->click();
-    // Also with the focus on Cancel.
-    dialog.findChild<QPushButton *>(QStringLiteral("Abbrechen"))->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    auto *target = dialog.findChild<QWidget *>(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(AktSpielart, accepted ? SpielartKeypress : SpielartRandom);
+    QCOMPARE(AktSpielset, accepted ? 2 : 1);
+}
+
+// A name that an older version stored in Windows-1252.
+void WaehleTest::namesFromOlderFilesAreShown()
+{
+    TestEnvironment env;
+    env.makeSet(1);
+    env.makeSet(2);
+    app application;
+    application.SetInitialDaten();
+    QBuffer file;
+    file.open(QIODevice::ReadWrite);
+    application.SchreibePrefDaten(file);
+    QBuffer older;
+    older.setData(withSetName(file.data(), 2, QByteArray("B\xe4r")));
+    older.open(QIODevice::ReadOnly);
+    application.LesePrefDaten(older);
+
+    Waehle dialog;
+    QCOMPARE(entries(dialog), QStringList({ "Figures", "Bär" }));
+    radio(dialog, 2)->click();
+    QCOMPARE(entries(dialog), QStringList { "Bär" });
+    QCOMPARE(popup(dialog)->caption(), QStringLiteral("Bär"));
+    dialog.findChild<QPushButton *>(QStringLiteral("OK"))->click();
     QCOMPARE(AktSpielart, SpielartKeypress);
     QCOMPARE(AktSpielset, 2);
 }

@@ -45,6 +45,43 @@ const QByteArray DefaultFile = QByteArray::fromHex(
     "05" "456d707479" "00000000" "00000000" "00000000" "00000000"
     "05" "456d707479" "00000000" "00000000" "00000000" "00000000"
     "0000803f" "0000803f" "00000000" "00000000" "00000000"); // numbers game flags
+
+// A file written by hand with a value in every field that tells it from its
+// neighbours and from the defaults, so that a reader and a writer that both
+// swap two fields cannot hide it.
+// clang-format off
+const QByteArray HandWritten = QByteArray::fromHex(
+    "00000000" "0000803f" "00000000" "0000803f" // sound off, repetition on, window, Quit button
+    "0000a040" "00004040"                       // game kind 5, set 3
+    "05" "4175746f73"                                   // "Autos"
+    "00000000" "0000803f" "0000803f" "00000000"         //   R 0, L 1, M 1, K 0
+    "06" "42c3a4756d65"                                 // "Bäume" in UTF-8
+    "0000803f" "00000000" "00000000" "0000803f"         //   R 1, L 0, M 0, K 1
+    "00"                                                // ""
+    "0000803f" "0000803f" "00000000" "00000000"         //   R 1, L 1, M 0, K 0
+    "0c" "546965726520696d205a6f6f"                     // "Tiere im Zoo"
+    "00000000" "00000000" "0000803f" "0000803f"         //   R 0, L 0, M 1, K 1
+    "0b" "5a61686c656e20312d3130"                       // "Zahlen 1-10"
+    "0000803f" "00000000" "0000803f" "00000000"         //   R 1, L 0, M 1, K 0
+    "0000803f" "00000000" "00000000" "0000803f" "00000000"); // numbers game: 1 0 0 1 0
+
+// Its booleans in the order of the file.
+const QList<bool> HandWrittenFlags = { false, true, true, // sound, repetition, Quit button
+    false, true, true, false, true, false, false, true, true, true, false, false, // sets 1 to 3
+    false, false, true, true, true, false, true, false, // sets 4 and 5
+    true, false, false, true, false }; // numbers game
+// clang-format on
+
+// Every boolean of the shared state in the order the file holds them.
+QList<bool> flagsInFileOrder()
+{
+    QList<bool> flags = { PrefTonAusgabe, PrefAutoPlay, PrefZeigeEnde };
+    for (int n = 1; n <= SetCount; ++n)
+        flags << SetFuerRandomPlay[n] << SetFuerLetter[n] << SetFuerMemory[n] << SetFuerKeyPress[n];
+    for (int n = 1; n <= SetCount; ++n)
+        flags << SetFuerGuessNumber[n];
+    return flags;
+}
 } // namespace
 
 class PreferencesTest : public QObject
@@ -54,6 +91,11 @@ class PreferencesTest : public QObject
 private Q_SLOTS:
     void defaultFile();
     void roundTrip();
+    void handWrittenFile();
+    void everyFlagHasItsOwnPlace_data();
+    void everyFlagHasItsOwnPlace();
+    void namesFromOlderFiles_data();
+    void namesFromOlderFiles();
     void booleans_data();
     void booleans();
     void integers_data();
@@ -118,6 +160,114 @@ void PreferencesTest::roundTrip()
     QCOMPARE(buffer.pos(), buffer.size());
     // An empty name is the single length byte 0.
     QVERIFY(buffer.data().contains(QByteArray::fromHex("00000000" "00" "00000000")));
+}
+
+void PreferencesTest::handWrittenFile()
+{
+    TestEnvironment env;
+    const QString path = env.appFile(QStringLiteral("Tirolla.ini"));
+    writeFile(path, HandWritten);
+    app application;
+    application.LesePref();
+
+    QCOMPARE(PrefImAppOrdner, true);
+    QCOMPARE(PrefTonAusgabe, false);
+    QCOMPARE(PrefAutoPlay, true);
+    QCOMPARE(PrefVollbild, false);
+    QCOMPARE(PrefZeigeEnde, true);
+    QCOMPARE(AktSpielart, SpielartMemoryGross);
+    QCOMPARE(AktSpielset, 3);
+    const SetNames names = { QString(), QStringLiteral("Autos"), QStringLiteral("Bäume"), QString(),
+        QStringLiteral("Tiere im Zoo"), QStringLiteral("Zahlen 1-10") };
+    QCOMPARE(SetName, names);
+    QCOMPARE(SetFuerRandomPlay, SetFlags({ false, false, true, true, false, true }));
+    QCOMPARE(SetFuerLetter, SetFlags({ false, true, false, true, false, false }));
+    QCOMPARE(SetFuerMemory, SetFlags({ false, true, false, false, true, true }));
+    QCOMPARE(SetFuerKeyPress, SetFlags({ false, false, true, false, true, false }));
+    QCOMPARE(SetFuerGuessNumber, SetFlags({ false, true, false, false, true, false }));
+    QCOMPARE(flagsInFileOrder(), HandWrittenFlags);
+
+    application.SchreibePref();
+    QCOMPARE(readAll(path).toHex(), HandWritten.toHex());
+}
+
+void PreferencesTest::everyFlagHasItsOwnPlace_data()
+{
+    QTest::addColumn<int>("flag"); // its index in flagsInFileOrder()
+    QTest::addColumn<int>("offset");
+    int flag = 0;
+    for (const char *name : { "sound", "repetition", "Quit button" }) {
+        QTest::addRow("%s", name) << flag << (flag < 2 ? 4 * flag : 12);
+        ++flag;
+    }
+    qsizetype offset = 24;
+    for (int n = 1; n <= SetCount; ++n) {
+        offset += 1 + static_cast<uchar>(HandWritten.at(offset));
+        for (const char *name : { "random", "letter", "memory", "keypress" }) {
+            QTest::addRow("set %d %s", n, name) << flag++ << int(offset);
+            offset += 4;
+        }
+    }
+    for (int n = 1; n <= SetCount; ++n, offset += 4)
+        QTest::addRow("set %d numbers", n) << flag++ << int(offset);
+}
+
+// Should change exactly its own setting when one flag of the file changes.
+void PreferencesTest::everyFlagHasItsOwnPlace()
+{
+    QFETCH(int, flag);
+    QFETCH(int, offset);
+    QList<bool> expected = HandWrittenFlags;
+    expected[flag] = !expected[flag];
+    QByteArray changed = HandWritten;
+    changed.replace(offset, 4, floatBytes(expected[flag] ? 1.0f : 0.0f));
+    QVERIFY(changed != HandWritten);
+
+    TestEnvironment env;
+    writeFile(env.appFile(QStringLiteral("Tirolla.ini")), changed);
+    app application;
+    application.LesePref();
+    QCOMPARE(flagsInFileOrder(), expected);
+    application.SchreibePref();
+    QCOMPARE(readAll(env.appFile(QStringLiteral("Tirolla.ini"))).toHex(), changed.toHex());
+}
+
+void PreferencesTest::namesFromOlderFiles_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Windows-1252 umlaut") << QByteArray("B\xe4r") << QStringLiteral("Bär");
+    QTest::newRow("Windows-1252 only")
+        << QByteArray("\x80\x9f\x81\x93x\x94") << QStringLiteral("€Ÿ\u0081“x”");
+    QTest::newRow("cut UTF-8 sequence") << QByteArray("A\xc3") << QStringLiteral("AÃ");
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << QStringLiteral("í\u00a0€");
+    QTest::newRow("255 bytes") << QByteArray(255, '\xe4') << QString(255, QChar(0xe4));
+    QTest::newRow("UTF-8") << QByteArray("B\xc3\xa4r") << QStringLiteral("Bär");
+}
+
+// Should keep a name as its bytes until it is changed, and show bytes that
+// are not UTF-8 as Windows-1252.
+void PreferencesTest::namesFromOlderFiles()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    TestEnvironment env;
+    QDir().mkpath(env.folders.preferencesFolder());
+    const QString path = env.prefsFile(QStringLiteral("Tirolla.ini"));
+    const QByteArray file = withSetName(HandWritten, 4, stored);
+    writeFile(path, file);
+
+    app application;
+    application.LesePref();
+    QCOMPARE(SetName[4], shown);
+    QCOMPARE(SetName[5], QStringLiteral("Zahlen 1-10"));
+    application.SchreibePref();
+    QCOMPARE(readAll(path).toHex(), file.toHex());
+
+    // A changed name is stored in UTF-8.
+    SetName[4] = QStringLiteral("Neu ") + shown.left(100);
+    application.SchreibePref();
+    QCOMPARE(readAll(path).toHex(), withSetName(HandWritten, 4, SetName[4].toUtf8()).toHex());
 }
 
 void PreferencesTest::booleans_data()
