@@ -3,6 +3,7 @@
 // "Tirolla.ini" must read as some settings without a fault, and whatever was
 // read must be written and read back unchanged.
 #include "app/App.h"
+#include "app/Preferences.h"
 #include "app/Shared.h"
 
 #include <QBuffer>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(readBack(first));
     qsizetype nameBytes = 0;
     for (int n = 1; n <= SetCount; ++n)
-        nameBytes += SetName[n].toUtf8().size();
+        nameBytes += Prefs::bytesToStore(SetName[n], SetNameGelesen[n]).size();
     require(first.size() == 129 + nameBytes);
     require(written() == first);
     return 0;
