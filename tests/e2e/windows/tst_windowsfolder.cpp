@@ -120,6 +120,9 @@ private:
     QString start(QProcess &product, const QString &folder, QString &why) const;
     Run xdotool(const QStringList &arguments) const;
     QString waitForWindow(const QString &name, int timeout = 30000) const;
+    // Activates the window and waits until it is the active one: wine and
+    // the window manager may take a while on a busy machine.
+    bool activate(const QString &window) const;
     QImage screen() const;
     void quitWine() const;
 
@@ -249,6 +252,18 @@ QString WindowsFolderTest::waitForWindow(const QString &name, int timeout) const
     return {};
 }
 
+bool WindowsFolderTest::activate(const QString &window) const
+{
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        xdotool({ QStringLiteral("windowactivate"), window });
+        QTest::qWait(200);
+        if (xdotool({ QStringLiteral("getactivewindow") }).output.trimmed() == window)
+            return true;
+    }
+    return false;
+}
+
 QString WindowsFolderTest::start(QProcess &product, const QString &folder, QString &why) const
 {
     product.setProcessEnvironment(wineEnvironment());
@@ -376,9 +391,7 @@ void WindowsFolderTest::firstPictureDialogsAndQuit()
     QString why;
     const QString window = start(product, folder, why);
     QVERIFY2(!window.isEmpty(), qPrintable(why));
-    QCOMPARE(
-        xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window }).exitCode,
-        0);
+    QVERIFY(activate(window));
 
     // The first picture of the sample set, on one of the four colours; the
     // menu bar is at the top, so the bottom corner shows the background.
@@ -401,21 +414,21 @@ void WindowsFolderTest::firstPictureDialogsAndQuit()
         0);
     const QString choose = waitForWindow(QStringLiteral("^Choose game$"));
     QVERIFY(!choose.isEmpty());
-    xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), choose });
+    QVERIFY(activate(choose));
     xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
     QTRY_VERIFY_WITH_TIMEOUT(waitForWindow(QStringLiteral("^Choose game$"), 500).isEmpty(), 20000);
 
-    xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+    QVERIFY(activate(window));
     xdotool({ QStringLiteral("key"), QStringLiteral("F1") });
     QVERIFY(!waitForWindow(QStringLiteral("Help")).isEmpty());
 
-    xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+    QVERIFY(activate(window));
     QCOMPARE(xdotool({ QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
                          QStringLiteral("ctrl+x") })
                  .exitCode,
         0);
     QVERIFY2(product.waitForFinished(30000), "Tirolla did not quit on Ctrl+X");
-    QCOMPARE(product.exitCode(), 0);
+    QVERIFY2(product.exitCode() == 0, qPrintable(QString::fromLocal8Bit(product.readAll())));
     QVERIFY2(QFileInfo(settings).isFile(), qPrintable(settings));
 }
 
@@ -461,7 +474,7 @@ void WindowsFolderTest::everyGameKindOpens()
     // No message box: the set suits the game.
     QVERIFY(waitForWindow(QStringLiteral("^Tirolla$"), 1000) == window);
 
-    xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+    QVERIFY(activate(window));
     xdotool(
         { QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+x") });
     QVERIFY2(product.waitForFinished(30000), "Tirolla did not quit on Ctrl+X");
@@ -493,7 +506,7 @@ void WindowsFolderTest::missingRuntimeIsReported()
     QVERIFY(launched.waitForStarted());
     const QString box = waitForWindow(QStringLiteral("^Runtime Error$"), 60000);
     QVERIFY(!box.isEmpty());
-    xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), box });
+    QVERIFY(activate(box));
     xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
     QVERIFY(launched.waitForFinished(30000));
     QCOMPARE(launched.exitCode(), 1);
