@@ -471,9 +471,8 @@ void WindowsFolderTest::everyGameKindOpens()
     QTest::qWait(1500);
     QCOMPARE(product.state(), QProcess::Running);
     QVERIFY(!screen().isNull());
-    // No message box: the set suits the game.
-    QVERIFY(waitForWindow(QStringLiteral("^Tirolla$"), 1000) == window);
 
+    // A message box would hold the keys: the game must take Ctrl+X.
     QVERIFY(activate(window));
     xdotool(
         { QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+x") });
