@@ -5,6 +5,7 @@
 // it. The i686 product, which cannot run here, is read: the runtime library
 // exports MainExport by its bare name and needs nothing but Windows.
 #include "TestSeams.h"
+#include "XDisplay.h"
 #include "app/App.h"
 #include "app/Shared.h"
 
@@ -24,40 +25,6 @@ namespace {
 
 const QString RuntimeFile = QStringLiteral("VantorGUIFramework32.DLL");
 const QString LibsFolder = QStringLiteral("Tirolla Libs");
-
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &environment, int timeout = 60000)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeout)) {
-        process.kill();
-        process.waitForFinished();
-        return { -1, QStringLiteral("timed out: ") + QString::fromLocal8Bit(process.readAll()) };
-    }
-    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return { code, QString::fromLocal8Bit(process.readAll()) };
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
 
 bool copyFolder(const QString &from, const QString &to)
 {
@@ -118,7 +85,7 @@ private:
     // Starts Tirolla.exe of the folder under wine; returns its window id,
     // or an empty string with the reason in `why`.
     QString start(QProcess &product, const QString &folder, QString &why) const;
-    Run xdotool(const QStringList &arguments) const;
+    ProcessRun xdotool(const QStringList &arguments) const;
     QString waitForWindow(const QString &name, int timeout = 30000) const;
     // Activates the window and waits until it is the active one: wine and
     // the window manager may take a while on a busy machine.
@@ -127,9 +94,7 @@ private:
     void quitWine() const;
 
     QTemporaryDir temp_;
-    QString display_;
-    QProcess xvfb_;
-    QProcess openbox_;
+    XDisplay display_;
     bool wineReady_ = false;
 };
 
@@ -140,42 +105,17 @@ void WindowsFolderTest::initTestCase()
     if (!hasFolder(QStringLiteral("x86_64")))
         return;
 
-    xvfb_.setStandardInputFile(QProcess::nullDevice());
-    xvfb_.start(QStringLiteral(TIROLLA_XVFB),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") });
-    QVERIFY(xvfb_.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning, 30000);
-    display_ = u':' + QString::fromLatin1(xvfb_.readLine().trimmed());
-    QVERIFY2(display_.size() > 1, "Xvfb did not start");
-
-    openbox_.setProcessEnvironment(wineEnvironment());
-    openbox_.setStandardInputFile(QProcess::nullDevice());
-    openbox_.setStandardOutputFile(QProcess::nullDevice());
-    openbox_.setStandardErrorFile(QProcess::nullDevice());
-    openbox_.start(QStringLiteral(TIROLLA_OPENBOX), { QStringLiteral("--sm-disable") });
-    QVERIFY(openbox_.waitForStarted());
-    QDeadlineTimer deadline(30000);
-    bool managed = false;
-    while (!managed && !deadline.hasExpired()) {
-        managed = run(QStringLiteral(TIROLLA_XPROP),
-            { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") },
-            wineEnvironment(), 10000)
-                      .output.contains(QStringLiteral("window id"));
-        if (!managed)
-            QTest::qWait(100);
-    }
-    QVERIFY2(managed, "openbox did not start");
+    const QString failed = display_.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     // The prefix is made once per build folder; that takes a while.
     if (!QFileInfo::exists(QStringLiteral(WINE_PREFIX "/system.reg"))) {
-        const Run boot = run(QStringLiteral(TIROLLA_WINE64),
+        const ProcessRun boot = runProcess(QStringLiteral(TIROLLA_WINE64),
             { QStringLiteral("wineboot"), QStringLiteral("-i") }, wineEnvironment(), 300000);
         QVERIFY2(boot.exitCode == 0, qPrintable(boot.output));
     }
     // The relay trace shows the message boxes only.
-    const Run relay = run(QStringLiteral(TIROLLA_WINE64),
+    const ProcessRun relay = runProcess(QStringLiteral(TIROLLA_WINE64),
         { QStringLiteral("reg"), QStringLiteral("add"),
             QStringLiteral("HKCU\\Software\\Wine\\Debug"), QStringLiteral("/v"),
             QStringLiteral("RelayInclude"), QStringLiteral("/t"), QStringLiteral("REG_SZ"),
@@ -189,22 +129,19 @@ void WindowsFolderTest::cleanupTestCase()
 {
     if (wineReady_)
         quitWine();
-    stop(openbox_);
-    stop(xvfb_);
 }
 
 void WindowsFolderTest::quitWine() const
 {
-    run(QStringLiteral(TIROLLA_WINESERVER), { QStringLiteral("-k") }, wineEnvironment(), 30000);
-    run(QStringLiteral(TIROLLA_WINESERVER), { QStringLiteral("-w") }, wineEnvironment(), 30000);
+    runProcess(
+        QStringLiteral(TIROLLA_WINESERVER), { QStringLiteral("-k") }, wineEnvironment(), 30000);
+    runProcess(
+        QStringLiteral(TIROLLA_WINESERVER), { QStringLiteral("-w") }, wineEnvironment(), 30000);
 }
 
 QProcessEnvironment WindowsFolderTest::wineEnvironment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), display_);
+    QProcessEnvironment environment = display_.environment();
     environment.insert(QStringLiteral("WINEPREFIX"), QStringLiteral(WINE_PREFIX));
     environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
     environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
@@ -231,9 +168,9 @@ QString WindowsFolderTest::userFolder(const QString &arch) const
     return QStringLiteral(TIROLLA_WINDOWS_FOLDERS "/%1/Tirolla").arg(arch);
 }
 
-Run WindowsFolderTest::xdotool(const QStringList &arguments) const
+ProcessRun WindowsFolderTest::xdotool(const QStringList &arguments) const
 {
-    return run(QStringLiteral(TIROLLA_XDOTOOL), arguments, wineEnvironment(), 30000);
+    return runProcess(QStringLiteral(TIROLLA_XDOTOOL), arguments, wineEnvironment(), 30000);
 }
 
 QString WindowsFolderTest::waitForWindow(const QString &name, int timeout) const
@@ -325,7 +262,7 @@ void WindowsFolderTest::productFolders()
         = QDir(QStringLiteral(TIROLLA_WINDOWS_FOLDERS "/.."))
               .entryList({ QStringLiteral("Tirolla-*-windows-") + arch + QStringLiteral(".zip") });
     QCOMPARE(zips.size(), 1);
-    const Run list = run(QStringLiteral("unzip"),
+    const ProcessRun list = runProcess(QStringLiteral("unzip"),
         { QStringLiteral("-Z1"),
             QDir(QStringLiteral(TIROLLA_WINDOWS_FOLDERS "/..")).filePath(zips.first()) },
         QProcessEnvironment::systemEnvironment());
@@ -350,7 +287,7 @@ void WindowsFolderTest::runtimeNeedsOnlyWindows()
     QFETCH(QString, format);
     REQUIRE_FOLDER(arch);
     const QString library = QDir(userFolder(arch)).filePath(LibsFolder + u'/' + RuntimeFile);
-    const Run dump = run(arch + QStringLiteral("-w64-mingw32-objdump"),
+    const ProcessRun dump = runProcess(arch + QStringLiteral("-w64-mingw32-objdump"),
         { QStringLiteral("-p"), library }, QProcessEnvironment::systemEnvironment());
     QVERIFY2(dump.exitCode == 0, qPrintable(dump.output));
     QVERIFY2(dump.output.contains(QStringLiteral("file format ") + format), qPrintable(format));
@@ -387,7 +324,7 @@ void WindowsFolderTest::firstPictureDialogsAndQuit()
     QFile::remove(settings);
 
     QProcess product;
-    auto stopProduct = qScopeGuard([&] { stop(product); });
+    auto stopProduct = qScopeGuard([&] { stopProcess(product); });
     QString why;
     const QString window = start(product, folder, why);
     QVERIFY2(!window.isEmpty(), qPrintable(why));
@@ -464,7 +401,7 @@ void WindowsFolderTest::everyGameKindOpens()
     }
 
     QProcess product;
-    auto stopProduct = qScopeGuard([&] { stop(product); });
+    auto stopProduct = qScopeGuard([&] { stopProcess(product); });
     QString why;
     const QString window = start(product, folder, why);
     QVERIFY2(!window.isEmpty(), qPrintable(why));
@@ -496,7 +433,7 @@ void WindowsFolderTest::missingRuntimeIsReported()
     QProcessEnvironment environment = wineEnvironment();
     environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("+relay"));
     QProcess launched;
-    auto stopLaunched = qScopeGuard([&] { stop(launched); });
+    auto stopLaunched = qScopeGuard([&] { stopProcess(launched); });
     launched.setProcessEnvironment(environment);
     launched.setProcessChannelMode(QProcess::MergedChannels);
     launched.setStandardInputFile(QProcess::nullDevice());
