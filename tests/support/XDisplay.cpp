@@ -102,6 +102,18 @@ bool XDisplay::waitForWindowManager() const
     return false;
 }
 
+QString firstWindowId(const QString &xdotoolOutput)
+{
+    const QStringList lines = xdotoolOutput.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        bool isId = false;
+        line.trimmed().toULong(&isId);
+        if (isId)
+            return line.trimmed();
+    }
+    return {};
+}
+
 QString XDisplay::waitForWindow(const QString &title, QProcess &product, int timeout) const
 {
     // Polled rather than `search --sync`, which can miss a window that Qt
@@ -112,7 +124,7 @@ QString XDisplay::waitForWindow(const QString &title, QProcess &product, int tim
             { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                 u'^' + title + u'$' },
             environment(), 10000);
-        const QString window = search.output.split(u'\n', Qt::SkipEmptyParts).value(0).trimmed();
+        const QString window = firstWindowId(search.output);
         if (!window.isEmpty())
             return window;
         product.waitForFinished(250);

@@ -19,6 +19,10 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments,
     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
     int timeout = 60000);
 
+// The first window id in xdotool's output, which holds its complaints too (a
+// window that vanishes mid-search gives "BadWindow"); empty when there is none.
+QString firstWindowId(const QString &xdotoolOutput);
+
 // Asks a process to end, and kills it when it does not.
 void stopProcess(QProcess &process);
 

@@ -177,12 +177,11 @@ QString WindowsFolderTest::waitForWindow(const QString &name, int timeout) const
 {
     QDeadlineTimer deadline(timeout);
     while (!deadline.hasExpired()) {
-        const QString found = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), name })
-                                  .output.split(u'\n', Qt::SkipEmptyParts)
-                                  .value(0)
-                                  .trimmed();
-        if (!found.isEmpty() && !found.startsWith(QLatin1String("Defaulting")))
+        const QString found
+            = firstWindowId(xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), name })
+                                .output);
+        if (!found.isEmpty())
             return found;
         QTest::qWait(250);
     }
