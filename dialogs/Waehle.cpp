@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/Waehle.h"
-#include "app/App.h"
-#include "app/Resourcen.h"
+#include "core/Resourcen.h"
 #include "dialogs/DesignLayout.h"
 #include "dialogs/PopupButton.h"
 #include "dialogs/TitleBarHints.h"
@@ -249,14 +248,9 @@ qint32 Waehle::chosenKind() const
 
 void Waehle::OK_Action()
 {
-    app *application = app::instance();
-    // First, while AktSpielart still names the game that is running.
-    if (application)
-        application->SchliesseSpiel();
+    // Whoever opened the dialog swaps the running game for this one.
     AktSpielart = chosenKind();
     AktSpielset = setNumberForName(Spielset->caption());
-    if (application)
-        application->StarteSpiel();
     accept();
 }
 
