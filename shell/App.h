@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/GameKinds.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -76,5 +78,5 @@ private:
     QWidget *dialogParent() const;
 
     // One shared instance per game-window slot; kinds 4 and 5 share one.
-    std::array<QPointer<GameWindow>, 5> m_windows;
+    std::array<QPointer<GameWindow>, GameWindowSlots> m_windows;
 };
