@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/About.h"
-#include "app/App.h"
-#include "app/BuildSettings.h"
-#include "app/Resourcen.h"
+#include "core/BuildSettings.h"
+#include "core/Resourcen.h"
 #include "dialogs/DesignLayout.h"
 #include "dialogs/TitleBarHints.h"
 
@@ -139,9 +138,6 @@ void About::Version_Open()
 
 void About::OK_Action()
 {
-    hide();
-    if (app *application = app::instance())
-        application->Event_EnableMenuItems();
     accept();
 }
 

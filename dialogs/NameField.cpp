@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/NameField.h"
-#include "app/Preferences.h"
+#include "core/Preferences.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/VoreinMenue.h"
-#include "app/App.h"
-#include "app/GameSets.h"
-#include "app/Preferences.h"
-#include "app/Resourcen.h"
-#include "app/Seams.h"
+#include "core/GameSets.h"
+#include "core/Preferences.h"
+#include "core/Resourcen.h"
+#include "core/Seams.h"
 #include "dialogs/DesignLayout.h"
 #include "dialogs/NameField.h"
 #include "dialogs/TitleBarHints.h"
@@ -259,8 +258,7 @@ void VoreinMenue::OK_Action(int)
         SetFuerKeyPress[set] = tab.KeyPress->isChecked();
         SetFuerGuessNumber[set] = tab.GuessNumber->isChecked();
     }
-    if (app *application = app::instance())
-        application->SchreibePref();
+    // Whoever opened the dialog writes the preferences file.
     accept();
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/Waehle.h"
-#include "app/App.h"
-#include "app/Resourcen.h"
+#include "core/Resourcen.h"
 #include "dialogs/DesignLayout.h"
 #include "dialogs/PopupButton.h"
 #include "dialogs/TitleBarHints.h"
@@ -12,25 +11,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
-
-const SetFlags *setFlagsForKind(qint32 kind)
-{
-    switch (kind) {
-    case SpielartRandom:
-        return &SetFuerRandomPlay;
-    case SpielartKeypress:
-        return &SetFuerKeyPress;
-    case SpielartLetter:
-        return &SetFuerLetter;
-    case SpielartMemoryKlein:
-    case SpielartMemoryGross:
-        return &SetFuerMemory;
-    case SpielartNumbers:
-        return &SetFuerGuessNumber;
-    default:
-        return nullptr;
-    }
-}
+#include <vector>
 
 qint32 setNumberForName(const QString &name)
 {
@@ -49,6 +30,23 @@ QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &captio
     radio->setObjectName(QLatin1String(name));
     return radio;
 }
+
+// The design's handlers of each kind's radio button, in the order of the
+// game kinds' table.
+struct RadioHandlers
+{
+    void (Waehle::*open)();
+    void (Waehle::*action)();
+};
+constexpr RadioHandlers Handlers[] = {
+    { &Waehle::RandomRadio_Open, &Waehle::RandomRadio_Action },
+    { &Waehle::KeypressRadio_Open, &Waehle::KeypressRadio_Action },
+    { &Waehle::LetterRadio_Open, &Waehle::LetterRadio_Action },
+    { &Waehle::MemoryRadioKlein_Open, &Waehle::MemoryRadioKlein_Action },
+    { &Waehle::MemoryRadioGross_Open, &Waehle::MemoryRadioGross_Action },
+    { &Waehle::NumberRadio_Open, &Waehle::NumberRadio_Action },
+};
+static_assert(std::size(Handlers) == GameKindCount);
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -72,12 +70,8 @@ Waehle::Waehle(QWidget *parent)
     connectHandlers();
     DesignLayout::centreOnScreen(this, parent);
 
-    RandomRadio_Open();
-    KeypressRadio_Open();
-    LetterRadio_Open();
-    MemoryRadioKlein_Open();
-    MemoryRadioGross_Open();
-    NumberRadio_Open();
+    for (const RadioHandlers &handlers : Handlers)
+        (this->*handlers.open)();
     Event_Open();
 }
 
@@ -85,12 +79,10 @@ void Waehle::createControls()
 {
     SpielartGroup = new QGroupBox(Resourcen::Open01(), this);
     SpielartGroup->setObjectName(QStringLiteral("SpielartGroup"));
-    RandomRadio = makeRadio(SpielartGroup, "RandomRadio", Resourcen::SpielRandom());
-    KeypressRadio = makeRadio(SpielartGroup, "KeypressRadio", Resourcen::SpielKeyPress());
-    LetterRadio = makeRadio(SpielartGroup, "LetterRadio", Resourcen::SpielLetter());
-    MemoryRadioKlein = makeRadio(SpielartGroup, "MemoryRadioKlein", Resourcen::SpielMemoryKlein());
-    MemoryRadioGross = makeRadio(SpielartGroup, "MemoryRadioGross", Resourcen::SpielMemoryGross());
-    NumberRadio = makeRadio(SpielartGroup, "NumberRadio", Resourcen::SpielZahlenRaten());
+    for (size_t row = 0; row < Radio.size(); ++row) {
+        const GameKind &kind = GameKinds().at(row);
+        Radio[row] = makeRadio(SpielartGroup, kind.radioName, kind.caption(QString()));
+    }
 
     SpielsetGroup = new QLabel(Resourcen::Open02(), this);
     SpielsetGroup->setObjectName(QStringLiteral("SpielsetGroup"));
@@ -101,9 +93,9 @@ void Waehle::createControls()
     OK = makeButton(this, "OK", QStringLiteral("OK"));
     OK->setDefault(true);
 
-    QWidget *order[] = { RandomRadio, KeypressRadio, LetterRadio, MemoryRadioKlein,
-        MemoryRadioGross, NumberRadio, Spielset, Abbrechen, OK };
-    for (size_t i = 1; i < std::size(order); ++i)
+    std::vector<QWidget *> order(Radio.begin(), Radio.end());
+    order.insert(order.end(), { Spielset, Abbrechen, OK });
+    for (size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
@@ -115,8 +107,7 @@ void Waehle::placeControls()
     const int titleRoom = std::max(0, SpielartGroup->fontMetrics().height() + 6 - (35 - 13));
     std::vector<Item> radios;
     int row = 0;
-    for (QRadioButton *radio : { RandomRadio, KeypressRadio, LetterRadio, MemoryRadioKlein,
-             MemoryRadioGross, NumberRadio })
+    for (QRadioButton *radio : Radio)
         radios.push_back({ radio, QRect(29 - 13, 35 - 13 + titleRoom + 20 * row++, 215, 20) });
     const QSize group
         = DesignLayout::grownSize(QSize(237, 154), QPoint(231, 142), DesignLayout::place(radios));
@@ -135,12 +126,8 @@ void Waehle::placeControls()
 
 void Waehle::connectHandlers()
 {
-    connect(RandomRadio, &QRadioButton::clicked, this, &Waehle::RandomRadio_Action);
-    connect(KeypressRadio, &QRadioButton::clicked, this, &Waehle::KeypressRadio_Action);
-    connect(LetterRadio, &QRadioButton::clicked, this, &Waehle::LetterRadio_Action);
-    connect(MemoryRadioKlein, &QRadioButton::clicked, this, &Waehle::MemoryRadioKlein_Action);
-    connect(MemoryRadioGross, &QRadioButton::clicked, this, &Waehle::MemoryRadioGross_Action);
-    connect(NumberRadio, &QRadioButton::clicked, this, &Waehle::NumberRadio_Action);
+    for (size_t row = 0; row < Radio.size(); ++row)
+        connect(Radio[row], &QRadioButton::clicked, this, Handlers[row].action);
     connect(Spielset, &PopupButton::action, this, &Waehle::Spielset_Action);
     connect(OK, &QPushButton::clicked, this, &Waehle::OK_Action);
     connect(Abbrechen, &QPushButton::clicked, this, &Waehle::Abbrechen_Action);
@@ -153,7 +140,8 @@ void Waehle::Event_Open()
 
 void Waehle::ErstelleListe(qint32 kind)
 {
-    const SetFlags *flags = setFlagsForKind(kind);
+    const GameKind *row = FindGameKind(kind);
+    const SetFlags *flags = row ? row->sets : nullptr;
     Spielset->deleteAllRows();
     int count = 0;
     for (int set = 1; set <= SetCount; ++set) {
@@ -172,34 +160,37 @@ void Waehle::ErstelleListe(qint32 kind)
         Spielset->setCaption(Spielset->list(std::clamp(Spielset->listIndex(), 0, count - 1)));
 }
 
-void Waehle::selectIfStored(QRadioButton *radio, qint32 kind)
+void Waehle::selectIfStored(qint32 kind)
 {
-    radio->setChecked(AktSpielart == kind);
+    for (size_t row = 0; row < Radio.size(); ++row) {
+        if (GameKinds().at(row).kind == kind)
+            Radio[row]->setChecked(AktSpielart == kind);
+    }
 }
 
 void Waehle::RandomRadio_Open()
 {
-    selectIfStored(RandomRadio, SpielartRandom);
+    selectIfStored(SpielartRandom);
 }
 void Waehle::KeypressRadio_Open()
 {
-    selectIfStored(KeypressRadio, SpielartKeypress);
+    selectIfStored(SpielartKeypress);
 }
 void Waehle::LetterRadio_Open()
 {
-    selectIfStored(LetterRadio, SpielartLetter);
+    selectIfStored(SpielartLetter);
 }
 void Waehle::MemoryRadioKlein_Open()
 {
-    selectIfStored(MemoryRadioKlein, SpielartMemoryKlein);
+    selectIfStored(SpielartMemoryKlein);
 }
 void Waehle::MemoryRadioGross_Open()
 {
-    selectIfStored(MemoryRadioGross, SpielartMemoryGross);
+    selectIfStored(SpielartMemoryGross);
 }
 void Waehle::NumberRadio_Open()
 {
-    selectIfStored(NumberRadio, SpielartNumbers);
+    selectIfStored(SpielartNumbers);
 }
 
 void Waehle::RandomRadio_Action()
@@ -234,29 +225,19 @@ void Waehle::Spielset_Action()
 
 qint32 Waehle::chosenKind() const
 {
-    if (RandomRadio->isChecked())
-        return SpielartRandom;
-    if (KeypressRadio->isChecked())
-        return SpielartKeypress;
-    if (LetterRadio->isChecked())
-        return SpielartLetter;
-    if (MemoryRadioKlein->isChecked())
-        return SpielartMemoryKlein;
-    if (MemoryRadioGross->isChecked())
-        return SpielartMemoryGross;
-    return SpielartNumbers;
+    // The last button is not consulted: with none of the others, its kind.
+    for (size_t row = 0; row + 1 < Radio.size(); ++row) {
+        if (Radio[row]->isChecked())
+            return GameKinds().at(row).kind;
+    }
+    return GameKinds().back().kind;
 }
 
 void Waehle::OK_Action()
 {
-    app *application = app::instance();
-    // First, while AktSpielart still names the game that is running.
-    if (application)
-        application->SchliesseSpiel();
+    // Whoever opened the dialog swaps the running game for this one.
     AktSpielart = chosenKind();
     AktSpielset = setNumberForName(Spielset->caption());
-    if (application)
-        application->StarteSpiel();
     accept();
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/Shared.h"
+#include "core/GameKinds.h"
+#include "core/Shared.h"
 
 #include <QDialog>
 
@@ -12,10 +13,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-
-// The flags that say which sets may be chosen for a game kind; nullptr for a
-// kind outside the table. Both board sizes of the pairs game share one list.
-const SetFlags *setFlagsForKind(qint32 kind);
 
 // The number of the set with this name, letter case ignored; with equal
 // names the highest number wins, with none 0.
@@ -54,16 +51,13 @@ private:
     void createControls();
     void connectHandlers();
     void placeControls();
-    void selectIfStored(QRadioButton *radio, qint32 kind);
+    void selectIfStored(qint32 kind);
     qint32 chosenKind() const;
 
     QGroupBox *SpielartGroup = nullptr;
-    QRadioButton *RandomRadio = nullptr;
-    QRadioButton *KeypressRadio = nullptr;
-    QRadioButton *LetterRadio = nullptr;
-    QRadioButton *MemoryRadioKlein = nullptr;
-    QRadioButton *MemoryRadioGross = nullptr;
-    QRadioButton *NumberRadio = nullptr;
+    // One per row of the game kinds' table, in its order: RandomRadio,
+    // KeypressRadio, LetterRadio, MemoryRadioKlein, MemoryRadioGross, NumberRadio.
+    std::array<QRadioButton *, GameKindCount> Radio {};
     QLabel *SpielsetGroup = nullptr;
     PopupButton *Spielset = nullptr;
     QPushButton *Abbrechen = nullptr;

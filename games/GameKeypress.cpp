@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/GameKeypress.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "games/GameRoutines.h"
 
 #include <QSet>

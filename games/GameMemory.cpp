@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/GameMemory.h"
-#include "app/Resourcen.h"
-#include "app/Seams.h"
-#include "app/Shared.h"
+#include "core/Resourcen.h"
+#include "core/Seams.h"
+#include "core/Shared.h"
 #include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
 #include "games/Pictures.h"

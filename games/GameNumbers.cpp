@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/GameNumbers.h"
-#include "app/Seams.h"
-#include "app/Shared.h"
+#include "core/Seams.h"
+#include "core/Shared.h"
 #include "games/GameRoutines.h"
 #include "games/Pictures.h"
 

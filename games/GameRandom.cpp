@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/GameRandom.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "games/GameRoutines.h"
 
 GameRandom::GameRandom(QWidget *parent)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/GameWindow.h"
-#include "app/Menu.h"
-#include "app/Platform.h"
-#include "app/Shared.h"
+#include "core/Menu.h"
+#include "core/Platform.h"
+#include "core/Shared.h"
 #include "games/GameRoutines.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/NumbersQuestion.h"
-#include "app/Seams.h"
+#include "core/Seams.h"
 #include "games/GameRoutines.h"
 
 #include <algorithm>

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Playing.h"
-#include "app/App.h"
-#include "app/Menu.h"
-#include "app/Seams.h"
-#include "app/Shared.h"
-#include "app/Translations.h"
+#include "core/Menu.h"
+#include "core/Seams.h"
+#include "core/Shared.h"
+#include "core/SoundPool.h"
+#include "core/Translations.h"
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
 #include "games/GameMemory.h"
 #include "games/GameNumbers.h"
 #include "games/GameRandom.h"
 #include "games/Pictures.h"
+#include "shell/App.h"
+#include "shell/Wiring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,12 +285,16 @@ int playGame(const PlayOptions &options)
     Seams::setFolders(&folders);
     Seams::setRandom(&random);
     Seams::setMessages(&messages);
+    // Sounds through the program's own pool, as the product wires it.
+    SoundPool sound;
+    Seams::setSound(&sound);
     if (!options.cache)
         PictureCache::setCapacity(0);
     installTranslations();
 
     // Chosen in the preferences, then opened as at start-up.
     app tirolla;
+    WireAfterFirstPaint(tirolla);
     tirolla.SetInitialDaten();
     PrefZeigeEnde = true;
     AktSpielart = kind;
@@ -313,5 +319,6 @@ int playGame(const PlayOptions &options)
     std::fflush(stdout);
     tirolla.SchliesseSpiel();
     tirolla.Event_Close();
+    Seams::setSound(nullptr);
     return 0;
 }

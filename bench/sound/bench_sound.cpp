@@ -13,7 +13,7 @@
 //     shutdown (ours only).
 //   thread: plays the file on a QMediaPlayer that lives on a worker thread
 //     and prints whether the end of the media was reported there, and when.
-#include "app/SoundPool.h"
+#include "core/SoundPool.h"
 
 #include <QApplication>
 #include <QAudioOutput>

@@ -15,8 +15,8 @@
 // --rows prints markdown table rows for bench/run.sh; otherwise a report
 // with the spread and the median time of each start-up step.
 #include "BenchPhotos.h"
-#include "app/App.h"
-#include "app/Shared.h"
+#include "core/Preferences.h"
+#include "core/Shared.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -133,13 +133,12 @@ QStringList writePhotos(const QString &folder)
 bool writeSoundOffPreferences(const QString &path)
 {
     resetSharedState();
-    app settings;
-    settings.SetInitialDaten();
+    Prefs::setDefaults();
     PrefTonAusgabe = false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    app::SchreibePrefDaten(file);
+    Prefs::writeState(file);
     return file.error() == QFile::NoError;
 }
 

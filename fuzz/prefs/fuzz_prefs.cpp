@@ -2,9 +2,8 @@
 // libFuzzer target: the preferences reader on untrusted bytes. A damaged
 // "Tirolla.ini" must read as some settings without a fault, and whatever was
 // read must be written and read back unchanged.
-#include "app/App.h"
-#include "app/Preferences.h"
-#include "app/Shared.h"
+#include "core/Preferences.h"
+#include "core/Shared.h"
 
 #include <QBuffer>
 
@@ -20,7 +19,7 @@ QByteArray written()
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    app::SchreibePrefDaten(buffer);
+    Prefs::writeState(buffer);
     return buffer.data();
 }
 
@@ -30,7 +29,7 @@ bool readBack(const QByteArray &bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    app::LesePrefDaten(buffer);
+    Prefs::readState(buffer);
     return buffer.pos() == buffer.size();
 }
 } // namespace

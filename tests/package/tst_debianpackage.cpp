@@ -6,7 +6,7 @@
 // program files follow the installed ones.
 #include "TestSeams.h"
 #include "XDisplay.h"
-#include "app/Resourcen.h"
+#include "core/Resourcen.h"
 
 #include <QCryptographicHash>
 #include <QDir>

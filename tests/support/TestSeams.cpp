@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/Shared.h"
-#include "app/Translations.h"
+#include "core/Shared.h"
+#include "core/Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,10 @@ QString TestEnvironment::makeSet(int number, const QStringList &files) const
     return folder;
 }
 
-QString TestEnvironment::appFile(const QString &name) const { return QDir(folders.appFolder()).filePath(name); }
+QString TestEnvironment::appFile(const QString &name) const
+{
+    return QDir(folders.appFolder()).filePath(name);
+}
 
 QString TestEnvironment::prefsFile(const QString &name) const
 {

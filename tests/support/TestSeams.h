@@ -3,7 +3,7 @@
 // over temporary folders and resets the shared state.
 #pragma once
 
-#include "app/Seams.h"
+#include "core/Seams.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -62,7 +62,10 @@ class TemporaryFolders final : public Folders
 public:
     TemporaryFolders();
     QString appFolder() const override { return m_app.path(); }
-    QString preferencesFolder() const override { return m_prefs.path() + QStringLiteral("/config"); }
+    QString preferencesFolder() const override
+    {
+        return m_prefs.path() + QStringLiteral("/config");
+    }
 
 private:
     QTemporaryDir m_app;

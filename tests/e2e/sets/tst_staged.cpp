@@ -3,7 +3,7 @@
 // a user gets: the five set folders, the help in both languages, sample
 // pictures that each have their spoken name, and desktop files that the
 // desktop's own checkers accept.
-#include "app/GameSets.h"
+#include "core/GameSets.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 // exports MainExport by its bare name and needs nothing but Windows.
 #include "TestSeams.h"
 #include "XDisplay.h"
-#include "app/App.h"
-#include "app/Shared.h"
+#include "core/Preferences.h"
+#include "core/Shared.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -389,14 +389,13 @@ void WindowsFolderTest::everyGameKindOpens()
     QVERIFY(copyFolder(userFolder(QStringLiteral("x86_64")), folder));
     {
         TestEnvironment defaults;
-        app settings;
-        settings.SetInitialDaten();
+        Prefs::setDefaults();
         AktSpielart = Spielart(kind);
         // The animals suit every game kind.
         AktSpielset = 2;
         QFile file(QDir(folder).filePath(QStringLiteral("Tirolla.ini")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        app::SchreibePrefDaten(file);
+        Prefs::writeState(file);
     }
 
     QProcess product;
@@ -417,7 +416,7 @@ void WindowsFolderTest::everyGameKindOpens()
     QFile written(QDir(folder).filePath(QStringLiteral("Tirolla.ini")));
     QVERIFY(written.open(QIODevice::ReadOnly));
     TestEnvironment read;
-    app::LesePrefDaten(written);
+    Prefs::readState(written);
     QCOMPARE(int(AktSpielart), kind);
 }
 

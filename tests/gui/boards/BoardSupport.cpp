@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardSupport.h"
-#include "app/Menu.h"
-#include "app/Shared.h"
+#include "core/Menu.h"
+#include "core/Shared.h"
 #include "games/GameWindow.h"
 
 #include <QDir>

@@ -3,14 +3,13 @@
 // screen, opened the way a grown-up opens it: Ctrl+F in a running game, then
 // "Choose game..." and OK. The screen is 1024 × 768.
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Menu.h"
-#include "app/Shared.h"
-#include "dialogs/Dialogs.h"
+#include "core/Menu.h"
+#include "core/Shared.h"
 #include "games/GameMemory.h"
 #include "games/GameNumbers.h"
 #include "games/GameWindow.h"
 #include "games/MemoryBoard.h"
+#include "shell/App.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,7 +89,7 @@ void BoardOpeningTest::chosenWhileTheMenuBarIsHidden()
         radio->click();
         dialog->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     });
-    showChooseGameDialog();
+    application._AblageSpielwechseln_Action();
     GameWindow *board = application.currentGameWindow();
     QVERIFY(board && board != running);
     QVERIFY(QTest::qWaitForWindowExposed(board));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardSupport.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "games/GameMemory.h"
 #include "games/Pictures.h"
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Preferences.h"
-#include "app/Shared.h"
+#include "core/Preferences.h"
+#include "core/Shared.h"
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
 #include "games/GameMemory.h"
 #include "games/GameNumbers.h"
 #include "games/GameRandom.h"
+#include "shell/App.h"
 #include "unihelp/UniHelpEngine.h"
 
 #include <QBuffer>
@@ -19,13 +19,12 @@
 namespace {
 void writePrefs(const QString &path, qint32 kind, qint32 set)
 {
-    app writer;
-    writer.SetInitialDaten();
+    Prefs::setDefaults();
     AktSpielart = kind;
     AktSpielset = set;
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    writer.SchreibePrefDaten(file);
+    Prefs::writeState(file);
     resetSharedState();
 }
 } // namespace

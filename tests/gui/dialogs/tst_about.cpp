@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Menu.h"
-#include "app/Translations.h"
+#include "core/Menu.h"
+#include "core/Translations.h"
 #include "dialogs/About.h"
-#include "dialogs/Dialogs.h"
+#include "shell/App.h"
 
 #include <QApplication>
 #include <QImage>
@@ -205,14 +204,18 @@ void AboutTest::okBringsTheMenuItemsUpToDate()
     QWidget window;
     auto *menu = new Menu(&window);
     menu->item(QStringLiteral("TirollaHelp"))->setEnabled(false);
-    About about;
-    about.OK_Action();
+    QTimer::singleShot(0, [] {
+        if (auto *about = qobject_cast<About *>(QApplication::activeModalWidget()))
+            about->OK_Action();
+    });
+    application._AppleAbout_Action();
     QVERIFY(menu->item(QStringLiteral("TirollaHelp"))->isEnabled());
 }
 
 void AboutTest::menuCommandRunsTheWindowModally()
 {
     TestEnvironment env;
+    app application;
     QString version;
     QTimer::singleShot(0, this, [&] {
         auto *about = qobject_cast<About *>(QApplication::activeModalWidget());
@@ -220,7 +223,7 @@ void AboutTest::menuCommandRunsTheWindowModally()
         version = label(*about, "Version");
         QTest::keyClick(about, Qt::Key_Return);
     });
-    showAboutDialog();
+    application._AppleAbout_Action();
     QCOMPARE(version, QStringLiteral("Version 3.6 W"));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }

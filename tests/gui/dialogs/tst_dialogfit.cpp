@@ -2,7 +2,7 @@
 // The dialogs keep their designed arrangement, but no caption may be cut off,
 // in English or German: controls and windows grow where a text needs it.
 #include "TestSeams.h"
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "dialogs/About.h"
 #include "dialogs/DesignLayout.h"
 #include "dialogs/VoreinMenue.h"

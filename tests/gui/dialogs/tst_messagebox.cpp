@@ -5,9 +5,9 @@
 // and is drawn without a text document. Set TIROLLA_SCREENSHOT_DIR to keep a
 // picture of each box.
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "dialogs/VoreinMenue.h"
+#include "shell/App.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Shared.h"
-#include "app/Translations.h"
-#include "dialogs/Dialogs.h"
+#include "core/Shared.h"
+#include "core/Translations.h"
 #include "dialogs/NameField.h"
 #include "dialogs/VoreinMenue.h"
+#include "shell/App.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +20,21 @@
 #include <QTreeWidget>
 
 namespace {
+
+// Runs the menu command "Options...", whose dialog `answer` answers inside
+// its modal loop; the dialog's result.
+template<typename Answer> int setPreferences(app &application, Answer answer)
+{
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<VoreinMenue *>(QApplication::activeModalWidget())) {
+            answer(*dialog);
+            result = dialog->result();
+        }
+    });
+    application._AblageVoreinstellungen_Action();
+    return result;
+}
 QString indexed(const char *name, int index)
 {
     return QLatin1String(name) + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
@@ -199,17 +213,18 @@ void VoreinMenueTest::okStoresEverythingAndWritesTheFile()
     AktSpielset = 2;
     const QString path = env.prefsFile(QStringLiteral("Tirolla.ini"));
 
-    VoreinMenue dialog;
-    box(dialog, "TonAusgabe")->setChecked(false);
-    box(dialog, "ZeigeEnde")->setChecked(true);
-    nameField(dialog, 3)->setText(QStringLiteral("Bäume & Blätter"));
-    nameField(dialog, 5)->clear();
-    box(dialog, "Letter", 3)->setChecked(true);
-    box(dialog, "GuessNumber", 3)->setChecked(true);
-    box(dialog, "RandomPlay", 1)->setChecked(false);
-    control<QPushButton>(dialog, "OK", 3)->click();
+    const int result = setPreferences(application, [](VoreinMenue &dialog) {
+        box(dialog, "TonAusgabe")->setChecked(false);
+        box(dialog, "ZeigeEnde")->setChecked(true);
+        nameField(dialog, 3)->setText(QStringLiteral("Bäume & Blätter"));
+        nameField(dialog, 5)->clear();
+        box(dialog, "Letter", 3)->setChecked(true);
+        box(dialog, "GuessNumber", 3)->setChecked(true);
+        box(dialog, "RandomPlay", 1)->setChecked(false);
+        control<QPushButton>(dialog, "OK", 3)->click();
+    });
 
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(PrefTonAusgabe, false);
     QCOMPARE(PrefZeigeEnde, true);
     QCOMPARE(SetName[3], QStringLiteral("Bäume & Blätter"));
@@ -236,8 +251,8 @@ void VoreinMenueTest::okWithoutChangesWritesTheFileAgain()
     app application;
     application.SetInitialDaten();
     const State before = State::now();
-    VoreinMenue dialog;
-    control<QPushButton>(dialog, "OK", 0)->click();
+    setPreferences(
+        application, [](VoreinMenue &dialog) { control<QPushButton>(dialog, "OK", 0)->click(); });
     QVERIFY(State::now() == before);
     QCOMPARE(QFileInfo(env.prefsFile(QStringLiteral("Tirolla.ini"))).size(), 158);
 }
@@ -363,18 +378,20 @@ void VoreinMenueTest::returnKey()
     app application;
     setUnusualState();
 
-    VoreinMenue dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    box(dialog, "AutoPlay")->setChecked(false);
-    dialog.findChild<QTabWidget *>()->setCurrentIndex(tab);
-    auto *target = dialog.findChild<QWidget *>(focus);
-    target->setFocus(Qt::TabFocusReason);
-    QCOMPARE(QApplication::focusWidget(), target);
-    QTest::keyClick(target, Qt::Key_Return);
+    bool shownAfter = true;
+    const int result = setPreferences(application, [&](VoreinMenue &dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box(dialog, "AutoPlay")->setChecked(false);
+        dialog.findChild<QTabWidget *>()->setCurrentIndex(tab);
+        auto *target = dialog.findChild<QWidget *>(focus);
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+        shownAfter = dialog.isVisible();
+    });
 
-    QVERIFY(!dialog.isVisible());
-    QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QVERIFY(!shownAfter);
+    QCOMPARE(result, int(accepted ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(PrefAutoPlay, !accepted);
     QCOMPARE(QFile::exists(env.prefsFile(QStringLiteral("Tirolla.ini"))), accepted);
 }
@@ -416,18 +433,18 @@ void VoreinMenueTest::namesFromOlderFiles()
     resetSharedState();
     application.LesePref();
 
-    VoreinMenue dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.findChild<QTabWidget *>()->setCurrentIndex(3);
-    QLineEdit *field = nameField(dialog, 3);
-    QCOMPARE(field->text(), shown);
-    if (!typed.isEmpty()) {
-        field->setFocus();
-        field->end(false);
-        type(field, typed);
-    }
-    control<QPushButton>(dialog, "OK", 3)->click();
+    setPreferences(application, [&](VoreinMenue &dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QTabWidget *>()->setCurrentIndex(3);
+        QLineEdit *field = nameField(dialog, 3);
+        QCOMPARE(field->text(), shown);
+        if (!typed.isEmpty()) {
+            field->setFocus();
+            field->end(false);
+            type(field, typed);
+        }
+        control<QPushButton>(dialog, "OK", 3)->click();
+    });
     QCOMPARE(readAll(path).toHex(), withSetName(file, 3, written).toHex());
 }
 
@@ -511,7 +528,7 @@ void VoreinMenueTest::menuCommandRunsTheDialogModally()
         box(*dialog, "ZeigeEnde")->setChecked(true);
         control<QPushButton>(*dialog, "OK", 0)->click();
     });
-    showPreferencesDialog();
+    application._AblageVoreinstellungen_Action();
     QVERIFY(modal);
     QCOMPARE(PrefZeigeEnde, true);
     QVERIFY(QFile::exists(env.prefsFile(QStringLiteral("Tirolla.ini"))));

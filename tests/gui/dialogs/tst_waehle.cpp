@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Shared.h"
-#include "dialogs/Dialogs.h"
+#include "core/Preferences.h"
+#include "core/Shared.h"
 #include "dialogs/PopupButton.h"
 #include "dialogs/Waehle.h"
 #include "games/GameKeypress.h"
 #include "games/GameRandom.h"
+#include "shell/App.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -75,6 +75,21 @@ void chooseEntry(Waehle &dialog, int row)
     QMenu *menu = popup(dialog)->menu();
     Q_EMIT menu->aboutToShow();
     menu->actions().at(row)->trigger();
+}
+
+// Runs the menu command "Choose game...", whose dialog `answer` answers
+// inside its modal loop.
+template<typename Answer> void chooseGame(app &application, Answer answer)
+{
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<Waehle *>(QApplication::activeModalWidget())) {
+            answered = true;
+            answer(*dialog);
+        }
+    });
+    application._AblageSpielwechseln_Action();
+    QVERIFY(answered);
 }
 
 // Named sets, usable for no kind.
@@ -265,13 +280,16 @@ void WaehleTest::okStoresTheSetByName()
     AktSpielset = 2;
     app application;
 
-    Waehle dialog;
-    if (chosenRow >= 0)
-        chooseEntry(dialog, chosenRow);
-    dialog.OK_Action();
+    int result = -1;
+    chooseGame(application, [&](Waehle &dialog) {
+        if (chosenRow >= 0)
+            chooseEntry(dialog, chosenRow);
+        dialog.OK_Action();
+        result = dialog.result();
+    });
     QCOMPARE(AktSpielset, stored);
     QCOMPARE(AktSpielart, SpielartKeypress);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(result, int(QDialog::Accepted));
     // Set 0 cannot be played: the start says so.
     const QStringList messages = stored
         ? QStringList()
@@ -289,9 +307,10 @@ void WaehleTest::okSwitchesTheRunningGame()
     QPointer<QWidget> running = application.currentGameWindow();
     QVERIFY(qobject_cast<GameRandom *>(running));
 
-    Waehle dialog;
-    radio(dialog, 2)->click();
-    dialog.OK_Action();
+    chooseGame(application, [](Waehle &dialog) {
+        radio(dialog, 2)->click();
+        dialog.OK_Action();
+    });
     QCOMPARE(AktSpielart, SpielartKeypress);
     QCOMPARE(AktSpielset, 2);
     QCOMPARE(AnzahlBild, 1);
@@ -309,8 +328,7 @@ void WaehleTest::okWithoutChangesRestartsTheSameGame()
     application.Event_Open();
     QPointer<QWidget> running = application.currentGameWindow();
 
-    Waehle dialog;
-    dialog.OK_Action();
+    chooseGame(application, [](Waehle &dialog) { dialog.OK_Action(); });
     QCOMPARE(AktSpielart, SpielartRandom);
     QCOMPARE(AktSpielset, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -401,7 +419,7 @@ void WaehleTest::namesFromOlderFilesAreShown()
     application.SetInitialDaten();
     QBuffer file;
     file.open(QIODevice::ReadWrite);
-    application.SchreibePrefDaten(file);
+    Prefs::writeState(file);
     QBuffer older;
     older.setData(withSetName(file.data(), 2, QByteArray("B\xe4r")));
     older.open(QIODevice::ReadOnly);
@@ -434,7 +452,7 @@ void WaehleTest::menuCommandRunsTheDialogModally()
         radio(*dialog, 6)->click();
         dialog->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     });
-    showChooseGameDialog();
+    application._AblageSpielwechseln_Action();
     QCOMPARE(seen, QStringLiteral("Choose game"));
     QCOMPARE(AktSpielart, SpielartNumbers);
     QCOMPARE(AktSpielset, 1);

@@ -3,9 +3,8 @@
 // window manager about their title-bar buttons and resizing, and that the
 // window manager's close request (openbox: Alt+F4) acts as Cancel.
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Shared.h"
-#include "dialogs/Dialogs.h"
+#include "core/Shared.h"
+#include "shell/App.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,11 +190,11 @@ void WindowManagerTest::hintsAndCloseRequest()
             shown->close(); // so that the test goes on
     });
     if (dialog == QLatin1String("Waehle"))
-        showChooseGameDialog();
+        application._AblageSpielwechseln_Action();
     else if (dialog == QLatin1String("VoreinMenue"))
-        showPreferencesDialog();
+        application._AblageVoreinstellungen_Action();
     else
-        showAboutDialog();
+        application._AppleAbout_Action();
 
     QVERIFY2(!actions.isEmpty(), "openbox did not manage the dialog");
     QCOMPARE(hints.size(), 5);

@@ -3,8 +3,9 @@
 // unpacked once the game window has painted, or at once when asked for
 // earlier, and never just to be removed again.
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
+#include "shell/App.h"
+#include "shell/Wiring.h"
 #include "unihelp/HelpArchive.h"
 #include "unihelp/HelpViewer.h"
 #include "unihelp/UniHelpEngine.h"
@@ -47,6 +48,7 @@ void FirstPaintTest::helpUnpackedAfterTheFirstPaint()
     env.makeSet(1, { QStringLiteral("a.png") });
     writeHelpArchive(env);
     app application;
+    WireAfterFirstPaint(application);
     application.Event_Open();
     QVERIFY(HilfeEngine);
     QVERIFY(!HilfeEngine->unpacked());
@@ -64,6 +66,7 @@ void FirstPaintTest::helpAskedForEarlierIsUnpackedAtOnce()
     env.makeSet(1, { QStringLiteral("a.png") });
     writeHelpArchive(env);
     app application;
+    WireAfterFirstPaint(application);
     application.Event_Open();
     application.HilfeStarten();
     QVERIFY(HilfeEngine->unpacked());
@@ -83,6 +86,7 @@ void FirstPaintTest::quitBeforeTheFirstPaintUnpacksNothing()
     writeHelpArchive(env);
     // No set folder: the program quits before any window opens.
     app application;
+    WireAfterFirstPaint(application);
     application.Event_Open();
     QCOMPARE(env.quit.requests, 1);
     application.Event_Close();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameTestSupport.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "games/GameKeypress.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameTestSupport.h"
 #include "PictureFiles.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "games/GameLetter.h"
 #include "games/Pictures.h"
 

@@ -2,7 +2,7 @@
 // The picture games read ahead only after their first picture is on the
 // screen, and read what they will show next.
 #include "GameTestSupport.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
 #include "games/GameRandom.h"

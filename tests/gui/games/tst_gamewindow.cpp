@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/Menu.h"
-#include "app/Shared.h"
+#include "core/GameKinds.h"
+#include "core/Menu.h"
+#include "core/Shared.h"
 #include "games/GameFactory.h"
 #include "games/GameRoutines.h"
 #include "games/PictureGame.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void mousePresses();
     void quitButton_data();
     void quitButton();
+    void everyKindHasItsWindow();
     void quitButtonKeepsItsCorner_data();
     void quitButtonKeepsItsCorner();
     void canvasesForwardWithTheirIndex();
@@ -297,6 +299,26 @@ void GameWindowTest::quitButton()
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(game.Bild, centre));
     QCOMPARE(env.quit.requests, zeigeEnde ? 1 : 0);
     QCOMPARE(game.presses.size(), zeigeEnde ? 0 : 1);
+}
+
+// Should make a window for each kind of the table, of one class exactly for
+// the kinds that share a slot, and none for a kind outside it.
+void GameWindowTest::everyKindHasItsWindow()
+{
+    TestEnvironment env;
+    QHash<int, QByteArray> classOfSlot;
+    for (const GameKind &row : GameKinds()) {
+        std::unique_ptr<GameWindow> window(createGameWindow(row.kind));
+        QVERIFY(window);
+        const QByteArray name = window->metaObject()->className();
+        QCOMPARE(classOfSlot.value(row.windowSlot, name), name);
+        QCOMPARE(classOfSlot.key(name, row.windowSlot), row.windowSlot);
+        classOfSlot.insert(row.windowSlot, name);
+        QCOMPARE(gameWindowSlot(row.kind), row.windowSlot);
+    }
+    QCOMPARE(classOfSlot.size(), GameWindowSlots);
+    QCOMPARE(createGameWindow(0), nullptr);
+    QCOMPARE(gameWindowSlot(GameKindCount + 1), -1);
 }
 
 void GameWindowTest::quitButtonKeepsItsCorner_data()

@@ -5,9 +5,9 @@
 #include "HostileSet.h"
 #include "Mashing.h"
 #include "TestSeams.h"
-#include "app/GameSets.h"
-#include "app/Shared.h"
-#include "app/SoundPool.h"
+#include "core/GameSets.h"
+#include "core/Shared.h"
+#include "core/SoundPool.h"
 #include "dialogs/VoreinMenue.h"
 #include "games/Pictures.h"
 

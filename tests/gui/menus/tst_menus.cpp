@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/BuildSettings.h"
-#include "app/Menu.h"
-#include "app/Resourcen.h"
-#include "app/Shared.h"
-#include "app/Translations.h"
+#include "core/BuildSettings.h"
+#include "core/Menu.h"
+#include "core/Resourcen.h"
+#include "core/Shared.h"
+#include "core/Translations.h"
 #include "games/GameWindow.h"
+#include "shell/App.h"
 #include "unihelp/HelpArchive.h"
 #include "unihelp/HelpViewer.h"
 #include "unihelp/UniHelpEngine.h"
@@ -75,7 +75,8 @@ private Q_SLOTS:
     void quitItemAsksToQuit();
     void urlCommands_data();
     void urlCommands();
-    void withoutApplicationNothingIsBound();
+    void unboundNothingRuns();
+    void gameWindowsAreBound();
     void helpItemFollowsTheArchive_data();
     void helpItemFollowsTheArchive();
     void helpCommandOpensTheStartPage();
@@ -211,15 +212,17 @@ void MenusTest::urlCommands()
     TestEnvironment env;
     app application;
     Menu menu;
+    application.bindMenu(menu);
     menu.item(QString::fromLatin1(QTest::currentDataTag()))->trigger();
     QCOMPARE(env.urls.opened, QList<QUrl>({ url }));
     QVERIFY(url.isValid());
     QVERIFY(url.scheme() == "https" || url.toString().startsWith("mailto:"));
 }
 
-void MenusTest::withoutApplicationNothingIsBound()
+void MenusTest::unboundNothingRuns()
 {
     TestEnvironment env;
+    app application;
     Menu menu;
     for (QAction *action : menu.commandItems()) {
         if (action->objectName() != "AblageBeenden")
@@ -228,6 +231,25 @@ void MenusTest::withoutApplicationNothingIsBound()
     QVERIFY(env.urls.opened.isEmpty());
     QCOMPARE(env.quit.requests, 0);
     QVERIFY(!menu.item("TirollaHelp")->isEnabled());
+}
+
+// Should bind the bar of every game window the application opens.
+void MenusTest::gameWindowsAreBound()
+{
+    TestEnvironment env;
+    env.makeSet(1);
+    env.makeSet(2);
+    app application;
+    application.Event_Open();
+    for (const qint32 kind : { SpielartRandom, SpielartNumbers }) {
+        application.SchliesseSpiel();
+        AktSpielart = kind;
+        application.StarteSpiel();
+        env.urls.opened.clear();
+        application.currentGameWindow()->menu()->item("TirollaWeb")->trigger();
+        QCOMPARE(
+            env.urls.opened, QList<QUrl>({ QUrl(QString::fromUtf8(BuildSettings::ProductWeb)) }));
+    }
 }
 
 void MenusTest::helpItemFollowsTheArchive_data()
@@ -248,6 +270,7 @@ void MenusTest::helpItemFollowsTheArchive()
     Menu before; // built before start-up: brought up to date by it
     application.Event_Open();
     Menu after;
+    application.bindMenu(after);
     QCOMPARE(HilfeEngine != nullptr, archive);
     for (const Menu *menu : { &before, &after }) {
         QCOMPARE(menu->item("TirollaHelp")->isEnabled(), archive);
@@ -268,6 +291,7 @@ void MenusTest::helpCommandOpensTheStartPage()
     app application;
     application.Event_Open();
     Menu menu;
+    application.bindMenu(menu);
     menu.item("TirollaHelp")->trigger();
     HelpViewer *viewer = HilfeEngine->viewer();
     QVERIFY(viewer && viewer->isVisible());
@@ -317,6 +341,7 @@ void MenusTest::damagedArchiveRemovesNothing()
     QCOMPARE(HilfeEngine->HelpFolder(), QString());
 
     Menu menu;
+    application.bindMenu(menu);
     menu.item("TirollaHelp")->trigger();
     QVERIFY(HilfeEngine->viewer()->isVisible());
     application.Event_Close();

@@ -2,9 +2,10 @@
 // Should give a working game for every kind with the default settings and
 // the sample sets: the window opens without a message and shows pictures.
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Shared.h"
+#include "core/Preferences.h"
+#include "core/Shared.h"
 #include "games/GameWindow.h"
+#include "shell/App.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,13 +35,12 @@ bool copySampleSet(int number, const QString &appFolder)
 // and the set chosen.
 void writePrefs(const QString &path, qint32 kind, qint32 set)
 {
-    app writer;
-    writer.SetInitialDaten();
+    Prefs::setDefaults();
     AktSpielart = kind;
     AktSpielset = set;
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    writer.SchreibePrefDaten(file);
+    Prefs::writeState(file);
     resetSharedState();
 }
 

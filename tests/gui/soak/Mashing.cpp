@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mashing.h"
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Menu.h"
-#include "app/Shared.h"
-#include "app/SoundPool.h"
+#include "core/Menu.h"
+#include "core/Shared.h"
+#include "core/SoundPool.h"
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
 #include "games/GameMemory.h"
 #include "games/GameNumbers.h"
 #include "games/GameRandom.h"
+#include "shell/App.h"
 
 #include <QAction>
 #include <QApplication>

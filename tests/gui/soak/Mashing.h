@@ -6,7 +6,7 @@
 // must always hold is checked. Used by the soak and the hostile-set tests.
 #pragma once
 
-#include "app/Seams.h"
+#include "core/Seams.h"
 
 #include <QHash>
 #include <QObject>

@@ -9,7 +9,7 @@
 #include "Mashing.h"
 #include "PictureFiles.h"
 #include "TestSeams.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 #include <QDir>
 #include <QTest>

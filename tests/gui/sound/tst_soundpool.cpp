@@ -3,7 +3,7 @@
 // waits for the media back end, sounds overlap up to the pool's size, and the
 // thread stops cleanly with sounds playing or pending, however slow the back
 // end is.
-#include "app/SoundPool.h"
+#include "core/SoundPool.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -220,6 +220,8 @@ private:
 void SoundPoolTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // As the program wires it at start.
+    SoundPool::warmUpAfterFirstPaint();
 }
 
 void SoundPoolTest::cleanup()

@@ -4,7 +4,7 @@
 // shortcut ends the program and the settings file is written.
 #include "TestSeams.h"
 #include "XDisplay.h"
-#include "app/Resourcen.h"
+#include "core/Resourcen.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/GameSets.h"
-#include "app/Shared.h"
+#include "core/GameSets.h"
+#include "core/Shared.h"
+#include "shell/App.h"
 
 #include <QDir>
 #include <QTest>
@@ -26,21 +26,36 @@ void GameSetsTest::fileTypes_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("type");
-    QTest::newRow("jpg") << "Hund.jpg" << "Picture (JPEG)";
-    QTest::newRow("camera JPG") << "IMG_0001.JPG" << "Picture (JPEG)";
-    QTest::newRow("jpeg is not declared") << "bild.jpeg" << "";
-    QTest::newRow("pict") << "a.pict" << "Picture (PICT)";
-    QTest::newRow("gif") << "a.Gif" << "Picture (Gif)";
-    QTest::newRow("bmp") << "a.bmp" << "Picture (BMP)";
-    QTest::newRow("png") << "BILD.PNG" << "Picture (PNG)";
-    QTest::newRow("sfil") << "a.sfil" << "Sound (System)";
-    QTest::newRow("mp3") << "a.mp3" << "Sound (MP3)";
-    QTest::newRow("swa") << "ton.swa" << "Sound (MP3)";
-    QTest::newRow("wav") << "a.WAV" << "Sound (WAV)";
-    QTest::newRow("preferences") << "Tirolla.pref" << "Preference";
-    QTest::newRow("last dot counts") << "dog.png.txt" << "";
-    QTest::newRow("no extension") << "png" << "";
-    QTest::newRow("dot file") << ".png" << "Picture (PNG)";
+    QTest::newRow("jpg") << "Hund.jpg"
+                         << "Picture (JPEG)";
+    QTest::newRow("camera JPG") << "IMG_0001.JPG"
+                                << "Picture (JPEG)";
+    QTest::newRow("jpeg is not declared") << "bild.jpeg"
+                                          << "";
+    QTest::newRow("pict") << "a.pict"
+                          << "Picture (PICT)";
+    QTest::newRow("gif") << "a.Gif"
+                         << "Picture (Gif)";
+    QTest::newRow("bmp") << "a.bmp"
+                         << "Picture (BMP)";
+    QTest::newRow("png") << "BILD.PNG"
+                         << "Picture (PNG)";
+    QTest::newRow("sfil") << "a.sfil"
+                          << "Sound (System)";
+    QTest::newRow("mp3") << "a.mp3"
+                         << "Sound (MP3)";
+    QTest::newRow("swa") << "ton.swa"
+                         << "Sound (MP3)";
+    QTest::newRow("wav") << "a.WAV"
+                         << "Sound (WAV)";
+    QTest::newRow("preferences") << "Tirolla.pref"
+                                 << "Preference";
+    QTest::newRow("last dot counts") << "dog.png.txt"
+                                     << "";
+    QTest::newRow("no extension") << "png"
+                                  << "";
+    QTest::newRow("dot file") << ".png"
+                              << "Picture (PNG)";
 }
 
 void GameSetsTest::fileTypes()
@@ -53,8 +68,9 @@ void GameSetsTest::fileTypes()
 void GameSetsTest::listsPicturesAndSounds()
 {
     TestEnvironment env;
-    const QString folder = env.makeSet(3, { "bild.jpeg", "bild.jpg", "BILD.PNG", "ton.swa", "Affe.wav",
-                                            "notes.txt", "Tirolla.pref", "zebra.gif" });
+    const QString folder = env.makeSet(3,
+        { "bild.jpeg", "bild.jpg", "BILD.PNG", "ton.swa", "Affe.wav", "notes.txt", "Tirolla.pref",
+            "zebra.gif" });
     QDir(folder).mkdir(QStringLiteral("x.png"));
     QDir(folder).mkdir(QStringLiteral("inner"));
     env.makeSet(3, {}); // nothing changes for an existing folder
@@ -114,7 +130,7 @@ void GameSetsTest::noSetSelectedKeepsLists()
     AktSpielset = set;
     QVERIFY(application.ErstellDateiListe());
     QCOMPARE(env.messages.texts,
-             QStringList { "No game set was selected. No pictures can therefore be shown." });
+        QStringList { "No game set was selected. No pictures can therefore be shown." });
     QCOMPARE(env.quit.requests, 0);
     QCOMPARE(AnzahlBild, 2);
     QCOMPARE(BildName[1], QStringLiteral("b.png"));
@@ -126,9 +142,10 @@ void GameSetsTest::missingFolderQuits_data()
     QTest::addColumn<int>("set");
     QTest::addColumn<bool>("plainFile");
     QTest::addColumn<QString>("message");
-    const QString rest = QStringLiteral("' doesn't exist.\r\rPlease, create this again or copy it from the "
-                                        "original archive. Tirolla needs this folder to work correctly and "
-                                        "therefore Tirolla will end.");
+    const QString rest
+        = QStringLiteral("' doesn't exist.\r\rPlease, create this again or copy it from the "
+                         "original archive. Tirolla needs this folder to work correctly and "
+                         "therefore Tirolla will end.");
     QTest::newRow("Set 4 missing") << 4 << false << QStringLiteral("The folder 'Set 4") + rest;
     QTest::newRow("Set 2 is a file") << 2 << true << QStringLiteral("The folder 'Set 2") + rest;
     QTest::newRow("negative") << -1 << false << QStringLiteral("The folder 'Set -1") + rest;
@@ -142,7 +159,8 @@ void GameSetsTest::missingFolderQuits()
     TestEnvironment env;
     env.makeSet(1, { "a.png", "b.wav" });
     if (plainFile)
-        QFile(env.appFile(QStringLiteral("Set ") + QString::number(set))).open(QIODevice::WriteOnly);
+        QFile(env.appFile(QStringLiteral("Set ") + QString::number(set)))
+            .open(QIODevice::WriteOnly);
     app application;
     AktSpielset = 1;
     QVERIFY(application.ErstellDateiListe());

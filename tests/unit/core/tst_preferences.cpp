@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Preferences.h"
-#include "app/Shared.h"
+#include "core/Preferences.h"
+#include "core/Shared.h"
+#include "shell/App.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -36,15 +36,48 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // The file a first start writes, spelled out byte by byte.
-const QByteArray DefaultFile = QByteArray::fromHex(
-    "0000803f" "0000803f" "00000000" "00000000" // sound, repetition, full screen, Quit button
-    "0000803f" "0000803f"                       // game kind 1, set 1
-    "07" "46696775726573" "0000803f" "00000000" "0000803f" "00000000" // Figures: R L M K
-    "07" "416e696d616c73" "0000803f" "0000803f" "0000803f" "0000803f" // Animals
-    "05" "456d707479" "00000000" "00000000" "00000000" "00000000"     // Empty
-    "05" "456d707479" "00000000" "00000000" "00000000" "00000000"
-    "05" "456d707479" "00000000" "00000000" "00000000" "00000000"
-    "0000803f" "0000803f" "00000000" "00000000" "00000000"); // numbers game flags
+const QByteArray DefaultFile
+    = QByteArray::fromHex("0000803f"
+                          "0000803f"
+                          "00000000"
+                          "00000000" // sound, repetition, full screen, Quit button
+                          "0000803f"
+                          "0000803f" // game kind 1, set 1
+                          "07"
+                          "46696775726573"
+                          "0000803f"
+                          "00000000"
+                          "0000803f"
+                          "00000000" // Figures: R L M K
+                          "07"
+                          "416e696d616c73"
+                          "0000803f"
+                          "0000803f"
+                          "0000803f"
+                          "0000803f" // Animals
+                          "05"
+                          "456d707479"
+                          "00000000"
+                          "00000000"
+                          "00000000"
+                          "00000000" // Empty
+                          "05"
+                          "456d707479"
+                          "00000000"
+                          "00000000"
+                          "00000000"
+                          "00000000"
+                          "05"
+                          "456d707479"
+                          "00000000"
+                          "00000000"
+                          "00000000"
+                          "00000000"
+                          "0000803f"
+                          "0000803f"
+                          "00000000"
+                          "00000000"
+                          "00000000"); // numbers game flags
 
 // A file written by hand with a value in every field that tells it from its
 // neighbours and from the defaults, so that a reader and a writer that both
@@ -139,7 +172,7 @@ void PreferencesTest::roundTrip()
 
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    application.SchreibePrefDaten(buffer);
+    Prefs::writeState(buffer);
     const auto names = SetName;
     const auto keys = SetFuerKeyPress;
     const auto numbers = SetFuerGuessNumber;
@@ -159,7 +192,9 @@ void PreferencesTest::roundTrip()
     QCOMPARE(SetFuerMemory, memory);
     QCOMPARE(buffer.pos(), buffer.size());
     // An empty name is the single length byte 0.
-    QVERIFY(buffer.data().contains(QByteArray::fromHex("00000000" "00" "00000000")));
+    QVERIFY(buffer.data().contains(QByteArray::fromHex("00000000"
+                                                       "00"
+                                                       "00000000")));
 }
 
 void PreferencesTest::handWrittenFile()
@@ -354,7 +389,9 @@ void PreferencesTest::damagedFiles_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("cut in a float") << DefaultFile.left(10);
     QTest::newRow("cut in a name") << DefaultFile.left(27);
-    QTest::newRow("long name past the end") << DefaultFile.left(24) + QByteArray("\xff" "abc");
+    QTest::newRow("long name past the end") << DefaultFile.left(24)
+            + QByteArray("\xff"
+                         "abc");
     QByteArray noise(4096, Qt::Uninitialized);
     QRandomGenerator generator(20261216);
     for (char &c : noise)
@@ -391,9 +428,11 @@ void PreferencesTest::longNamesAreCutAtCharacters_data()
     QTest::addColumn<int>("expectedBytes");
     QTest::newRow("255 ASCII") << QString(255, QLatin1Char('a')) << 255;
     QTest::newRow("300 ASCII") << QString(300, QLatin1Char('a')) << 255;
-    QTest::newRow("ä straddles 255") << QString(254, QLatin1Char('a')) + QStringLiteral("äb") << 254;
+    QTest::newRow("ä straddles 255")
+        << QString(254, QLatin1Char('a')) + QStringLiteral("äb") << 254;
     QTest::newRow("umlauts only") << QString(200, QChar(0xE4)) << 254;
-    QTest::newRow("emoji straddles") << QString(253, QLatin1Char('a')) + QStringLiteral("\U0001F600") << 253;
+    QTest::newRow("emoji straddles")
+        << QString(253, QLatin1Char('a')) + QStringLiteral("\U0001F600") << 253;
 }
 
 void PreferencesTest::longNamesAreCutAtCharacters()
@@ -407,7 +446,7 @@ void PreferencesTest::longNamesAreCutAtCharacters()
 
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    application.SchreibePrefDaten(buffer);
+    Prefs::writeState(buffer);
     resetSharedState();
     buffer.seek(0);
     application.LesePrefDaten(buffer);
@@ -441,7 +480,8 @@ void PreferencesTest::failedWriteKeepsOldFile()
     setrlimit(RLIMIT_FSIZE, &old);
 
     QCOMPARE(readAll(path), DefaultFile);
-    QCOMPARE(QDir(env.folders.preferencesFolder()).entryList(QDir::Files), QStringList { "Tirolla.ini" });
+    QCOMPARE(QDir(env.folders.preferencesFolder()).entryList(QDir::Files),
+        QStringList { "Tirolla.ini" });
 }
 
 QTEST_GUILESS_MAIN(PreferencesTest)

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FaultSupport.h"
-#include "app/App.h"
-#include "app/Shared.h"
+#include "core/Preferences.h"
+#include "core/Shared.h"
 
 #include <QBuffer>
 
 void setVariant(int variant)
 {
-    app *application = app::instance();
-    application->SetInitialDaten();
+    Prefs::setDefaults();
     PrefZeigeEnde = false; // the defaults leave it as it was
     // Names of our own: the writer process has no translations loaded.
     for (int n = 1; n <= SetCount; ++n)
@@ -31,6 +30,6 @@ QByteArray variantBytes(int variant)
     setVariant(variant);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    app::instance()->SchreibePrefDaten(buffer);
+    Prefs::writeState(buffer);
     return buffer.data();
 }

@@ -2,7 +2,7 @@
 // Shared by the preferences fault tests and the writer process they start.
 #pragma once
 
-#include "app/Seams.h"
+#include "core/Seams.h"
 
 #include <QByteArray>
 #include <QString>

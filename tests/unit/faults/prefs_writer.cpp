@@ -7,8 +7,8 @@
 //     reads the preferences as at start, changes them and writes them once;
 //     exit code 3 when the file was not found in the application's folder
 #include "FaultSupport.h"
-#include "app/App.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
+#include "shell/App.h"
 
 #include <QCoreApplication>
 

@@ -4,8 +4,8 @@
 // be made.
 #include "FaultSupport.h"
 #include "TestSeams.h"
-#include "app/App.h"
-#include "app/Shared.h"
+#include "core/Shared.h"
+#include "shell/App.h"
 
 #include <QDir>
 #include <QFile>

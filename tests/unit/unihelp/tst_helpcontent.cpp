@@ -3,8 +3,8 @@
 // unpacks, has a title, every link and picture it names is there, the two
 // languages have the same pages, anchors and links, and the menu commands a
 // page names are the ones the program shows in that language.
-#include "app/Menu.h"
-#include "app/Translations.h"
+#include "core/Menu.h"
+#include "core/Translations.h"
 #include "unihelp/HelpArchive.h"
 #include "unihelp/HelpPages.h"
 

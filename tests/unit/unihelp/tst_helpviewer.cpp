@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ZipFixture.h"
-#include "app/Translations.h"
+#include "core/Translations.h"
 #include "unihelp/HelpArchive.h"
 #include "unihelp/HelpPages.h"
 #include "unihelp/HelpViewer.h"

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What differs between the systems Tirolla runs on, in one small interface;
+// each system has its own unit behind it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace Platform {
+// The launcher's module handle, as MainExport receives it.
+void setLauncherModule(void *module);
+// Asked before the application object is made, with the command line's
+// words: false, after one line to the user, when there is no desktop to show
+// windows on. Until desktopReached(), a desktop that cannot be reached ends
+// the program with that line and exit code 1 rather than an abort.
+bool desktopAvailable(const QStringList &words);
+// The application object is made: Qt's fatal messages are its own again.
+void desktopReached();
+// The folder of the program the user started (the launcher's).
+QString applicationFolder();
+// The user's folder for preferences files; not necessarily existing yet.
+QString preferencesFolder();
+// While on, the window takes every key, the system's own switching keys
+// included, so a child cannot leave it; off gives them back. Whether the
+// keyboard is now the window's (a window system may refuse).
+bool captureKeyboard(QWidget *window, bool on);
+// Calls `quit` from the event loop when the system asks the program to end
+// (a terminating signal), so it ends as its own Quit command ends it.
+void onTerminationRequest(std::function<void()> quit);
+} // namespace Platform

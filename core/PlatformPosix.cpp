@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/Platform.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// The signal handler's end of a socket pair; the event loop reads the other.
+int signalWrite = -1;
+
+void onSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe calls here; a full pipe already holds a request.
+    [[maybe_unused]] const ssize_t written = ::write(signalWrite, &byte, 1);
+}
+
+// Without a desktop Qt gives up inside the QApplication with an abort and a
+// core dump; a grown-up on a text console or over ssh gets one line instead.
+std::string desktopNeededLine()
+{
+    QString launcher = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (launcher.isEmpty())
+        launcher = QStringLiteral("Tirolla");
+    else if (launcher.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_/.+-]"))))
+        launcher = u'\'' + launcher.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    return QStringLiteral("Tirolla needs a graphical desktop: start %1 there, for example from "
+                          "a terminal window on the desktop.\n")
+        .arg(launcher)
+        .toStdString();
+}
+
+bool platformChosen(const QStringList &words)
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || words.contains(u"-platform")
+        || words.contains(u"--platform");
+}
+
+bool noDesktop()
+{
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Qt's own reason stays; the abort after it becomes our line and exit code 1.
+std::string fatalLine;
+QtMessageHandler qtHandler = nullptr;
+
+void exitOnFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    qtHandler(type, context, message);
+    if (type == QtFatalMsg) {
+        std::fputs(fatalLine.c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+} // namespace
+
+namespace Platform {
+
+void setLauncherModule(void *) { }
+
+bool desktopAvailable(const QStringList &words)
+{
+    if (!platformChosen(words) && noDesktop()) {
+        std::fputs(desktopNeededLine().c_str(), stderr);
+        return false;
+    }
+    fatalLine = desktopNeededLine();
+    qtHandler = qInstallMessageHandler(exitOnFatal);
+    return true;
+}
+
+void desktopReached()
+{
+    qInstallMessageHandler(qtHandler);
+}
+
+QString applicationFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString preferencesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+bool captureKeyboard(QWidget *window, bool on)
+{
+    // On X11 a grab keeps the window manager's keys (Alt+Tab, Super) from
+    // it. Other window systems offer no grab (Wayland keeps such keys for
+    // the compositor).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    QWindow *handle = window->windowHandle();
+    return handle && handle->setKeyboardGrabEnabled(on) && on;
+}
+
+void onTerminationRequest(std::function<void()> quit)
+{
+    int ends[2];
+    if (signalWrite >= 0
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends))
+        return;
+    signalWrite = ends[0];
+    auto *notifier
+        = new QSocketNotifier(ends[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(
+        notifier, &QSocketNotifier::activated, notifier, [quit = std::move(quit), fd = ends[1]] {
+            char bytes[16];
+            while (::read(fd, bytes, sizeof bytes) > 0) { }
+            quit();
+        });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT })
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace Platform

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The runtime library's entry point: the launcher hands the whole process to
+// it. The one place that wires the program together.
+#include "core/Platform.h"
+#include "core/Seams.h"
+#include "core/SoundPool.h"
+#include "core/Startup.h"
+#include "core/Translations.h"
+#include "shell/App.h"
+#include "shell/LauncherArguments.h"
+#include "shell/Wiring.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+void describeApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Tirolla"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TIROLLA_APP_ID));
+    QApplication::setApplicationVersion(
+        QStringLiteral(QT_STRINGIFY(TIROLLA_VERSION_MAJOR) "." QT_STRINGIFY(
+            TIROLLA_VERSION_MINOR) "." QT_STRINGIFY(TIROLLA_VERSION_PATCH)));
+    // Game windows are swapped by closing one and opening the next.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+} // namespace
+
+extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstance*/,
+    const char *commandLine, int /*showCommand*/, void * /*module*/)
+{
+    const auto entered = std::chrono::steady_clock::now();
+    Platform::setLauncherModule(instance);
+    LauncherArguments arguments(commandLine);
+    if (!Platform::desktopAvailable(arguments.words()))
+        return 1;
+    QApplication application(arguments.argc(), arguments.argv());
+    Platform::desktopReached();
+    StartupMark("runtime entered", entered);
+    StartupMark("application made");
+    describeApplication();
+    installTranslations();
+    StartupMark("translations installed");
+
+    // Sounds play through the pool; it stops before the application goes.
+    SoundPool sound;
+    Seams::setSound(&sound);
+    WireStartupMarks();
+
+    app tirolla;
+    WireAfterFirstPaint(tirolla);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &tirolla, &app::Event_Close);
+    // Asked to end by the system or the session, it ends as Quit does, or at
+    // least keeps the preferences when the session ends it.
+    Platform::onTerminationRequest([] { Seams::quit().requestQuit(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &tirolla,
+        [&tirolla](QSessionManager &) { tirolla.SchreibePref(); });
+    QTimer::singleShot(0, &tirolla, &app::Event_Open);
+    const int result = QApplication::exec();
+    Seams::setSound(nullptr);
+    return result;
+}
