@@ -23,4 +23,6 @@ bool captureKeyboard(QWidget *window, bool on);
 // Calls `quit` from the event loop when the system asks the program to end
 // (a terminating signal), so it ends as its own Quit command ends it.
 void onTerminationRequest(std::function<void()> quit);
+// The machine's physical memory in bytes, or 0 when it cannot be told.
+qint64 physicalMemory();
 } // namespace Platform

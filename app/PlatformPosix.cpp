@@ -73,4 +73,11 @@ void onTerminationRequest(std::function<void()> quit)
         sigaction(signal, &action, nullptr);
 }
 
+qint64 physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+}
+
 } // namespace Platform
