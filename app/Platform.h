@@ -25,4 +25,7 @@ bool captureKeyboard(QWidget *window, bool on);
 void onTerminationRequest(std::function<void()> quit);
 // The machine's physical memory in bytes, or 0 when it cannot be told.
 qint64 physicalMemory();
+// From now on, large blocks of memory (pictures) go back to the system when
+// freed, rather than stay with the process for later small ones.
+void returnLargeBlocksWhenFreed();
 } // namespace Platform

@@ -129,4 +129,7 @@ qint64 physicalMemory()
     return GlobalMemoryStatusEx(&status) ? qint64(status.ullTotalPhys) : 0;
 }
 
+// The Windows heap gives blocks this large their own mapping already.
+void returnLargeBlocksWhenFreed() { }
+
 } // namespace Platform

@@ -114,7 +114,12 @@ qint64 costOf(const Picture &pic)
 class Store
 {
 public:
-    Store() { m_cache.setMaxCost(PictureCache::DefaultCapacity); }
+    Store()
+    {
+        m_cache.setMaxCost(PictureCache::DefaultCapacity);
+        // Decodes and pictures come and go by the tens of megabytes.
+        Platform::returnLargeBlocksWhenFreed();
+    }
 
     bool find(const QString &key, Picture &pic)
     {
