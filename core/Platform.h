@@ -31,4 +31,9 @@ bool captureKeyboard(QWidget *window, bool on);
 // Calls `quit` from the event loop when the system asks the program to end
 // (a terminating signal), so it ends as its own Quit command ends it.
 void onTerminationRequest(std::function<void()> quit);
+// The machine's physical memory in bytes, or 0 when it cannot be told.
+qint64 physicalMemory();
+// From now on, large blocks of memory (pictures) go back to the system when
+// freed, rather than stay with the process for later small ones.
+void returnLargeBlocksWhenFreed();
 } // namespace Platform

@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -132,6 +136,24 @@ void onTerminationRequest(std::function<void()> quit)
     action.sa_flags = SA_RESTART;
     for (const int signal : { SIGTERM, SIGHUP, SIGINT })
         sigaction(signal, &action, nullptr);
+}
+
+qint64 physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+}
+
+void returnLargeBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    // glibc raises its threshold for mapping a block of its own after each
+    // large free, up to 32 MB: a 4K picture then comes from the heap, and
+    // the heap keeps what pictures read and dropped leave behind (about
+    // 150 MB more at 3840 x 2160). A fixed threshold keeps them mapped.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+#endif
 }
 
 } // namespace Platform

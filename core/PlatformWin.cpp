@@ -130,4 +130,14 @@ void onTerminationRequest(std::function<void()>)
     // end reaches it as Qt's commit-data request.
 }
 
+qint64 physicalMemory()
+{
+    MEMORYSTATUSEX status = {};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? qint64(status.ullTotalPhys) : 0;
+}
+
+// The Windows heap gives blocks this large their own mapping already.
+void returnLargeBlocksWhenFreed() { }
+
 } // namespace Platform

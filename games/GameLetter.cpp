@@ -20,11 +20,9 @@ void GameLetter::Event_Open()
 {
     ZeigeEndeNachPref();
     ZeigeMenuNachVollbild();
+    draw.reset();
     ZeigeBild();
     RefreshBild();
-    // Any picture may come next: read what fits the cache in the background,
-    // once the first one is on the screen.
-    PrefetchAfterFirstPaint(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild));
 }
 
 void GameLetter::Event_Close()
@@ -50,7 +48,7 @@ void GameLetter::ZeigeBild()
     SetzeHintergrund();
     QString path;
     if (AnzahlBild > 0) {
-        const int idx = RandomIndex(AnzahlBild);
+        const int idx = draw.take(AnzahlBild);
         BildTaste = BildName.at(idx);
         path = BildPfad.at(idx);
         if (CanMakeFileObject(path))
@@ -58,6 +56,10 @@ void GameLetter::ZeigeBild()
     }
     if (PrefTonAusgabe)
         PlayPicSound(path);
+    if (AnzahlBild > 0) {
+        draw.drawNext(AnzahlBild);
+        PrefetchAfterFirstPaint({ draw.nextPath() });
+    }
     TimerOff(ShowAnswer);
 }
 

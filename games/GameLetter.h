@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "games/GameRandom.h"
 #include "games/PictureGame.h"
 
 #include <QTimer>
@@ -30,4 +31,5 @@ public:
     QString BildTaste;
     bool ShowWrong = false;
     QTimer ShowAnswer;
+    DrawAhead draw;
 };

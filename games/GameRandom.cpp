@@ -3,6 +3,25 @@
 #include "core/Shared.h"
 #include "games/GameRoutines.h"
 
+int DrawAhead::take(int count)
+{
+    // A list of another length (a new set) makes the drawn index meaningless.
+    const int index = m_next >= 0 && m_count == count ? m_next : RandomIndex(count);
+    m_next = -1;
+    return index;
+}
+
+void DrawAhead::drawNext(int count)
+{
+    m_next = count > 0 ? RandomIndex(count) : -1;
+    m_count = count;
+}
+
+QString DrawAhead::nextPath() const
+{
+    return m_next >= 0 && m_next < AnzahlBild ? BildPfad.at(m_next) : QString();
+}
+
 GameRandom::GameRandom(QWidget *parent)
     : AutoPlayGame(15, 13, parent)
 { }
@@ -12,10 +31,8 @@ void GameRandom::Event_Open()
     ZeigeEndeNachPref();
     AutoPlayAnzahl = 0;
     ZeigeMenuNachVollbild();
+    draw.reset();
     ZeigeBildTon();
-    // Any picture may come next: read what fits the cache in the background,
-    // once the first one is on the screen.
-    PrefetchAfterFirstPaint(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild));
 }
 
 bool GameRandom::Event_KeyDown(const QString &)
@@ -39,12 +56,16 @@ void GameRandom::ZeigeBildTon()
     AktPic = {};
     QString path;
     if (AnzahlBild > 0) {
-        path = BildPfad.at(RandomIndex(AnzahlBild));
+        path = BildPfad.at(draw.take(AnzahlBild));
         if (CanMakeFileObject(path))
             AktPic = LadeBild(path);
     }
     if (PrefTonAusgabe)
         PlayPicSound(path);
+    if (AnzahlBild > 0) {
+        draw.drawNext(AnzahlBild);
+        PrefetchAfterFirstPaint({ draw.nextPath() });
+    }
     RefreshBild();
     TimerRepeating(AutoPlay);
 }

@@ -126,7 +126,7 @@ void PictureGame::PrefetchAfterFirstPaint(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    RunAfterFirstPaint(Bild, [this, paths] { PrefetchPics(paths, BildBox()); });
+    RunAfterFirstPaint(Bild, [this, paths] { ReadAhead(paths, BildBox()); });
 }
 
 AutoPlayGame::AutoPlayGame(int quitRight, int quitBottom, QWidget *parent)

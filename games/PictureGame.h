@@ -37,7 +37,7 @@ protected:
     // Erase and repaint the canvas.
     void RefreshBild();
     // Reads the pictures in the background at the canvas's size, once the
-    // canvas has shown its first picture.
+    // canvas has shown its first picture; the cache is sized for the canvas.
     void PrefetchAfterFirstPaint(const QStringList &paths);
 };
 

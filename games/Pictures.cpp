@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "games/Pictures.h"
+#include "core/Platform.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -113,7 +114,12 @@ qint64 costOf(const Picture &pic)
 class Store
 {
 public:
-    Store() { m_cache.setMaxCost(PictureCache::DefaultCapacity); }
+    Store()
+    {
+        m_cache.setMaxCost(PictureCache::DefaultCapacity);
+        // Decodes and pictures come and go by the tens of megabytes.
+        Platform::returnLargeBlocksWhenFreed();
+    }
 
     bool find(const QString &key, Picture &pic)
     {
@@ -166,6 +172,8 @@ public:
 
     QThreadPool pool;
     std::atomic<int> generation { 0 };
+    // setCapacity fixed the bound: fitTo leaves it.
+    std::atomic<bool> fixed { false };
 
 private:
     QMutex m_mutex;
@@ -283,7 +291,7 @@ void PrefetchPics(const QStringList &paths, const QSize &box)
     const int generation = s.generation.load();
     // Each picture takes at most the box in 32-bit pixels.
     const qint64 each = std::max<qint64>(qint64(box.width()) * box.height() * 4, 1);
-    const qint64 budget = PictureCache::capacity() / 2;
+    const qint64 budget = PictureCache::capacity() - 2 * each;
     const qint64 most = box.isValid() ? budget / each : 0;
     qint64 started = 0;
     for (const QString &path : paths) {
@@ -305,6 +313,12 @@ void PrefetchPics(const QStringList &paths, const QSize &box)
     }
 }
 
+void ReadAhead(const QStringList &paths, const QSize &box)
+{
+    PictureCache::fitTo(box, int(paths.size()) + 2);
+    PrefetchPics(paths, box);
+}
+
 void CancelPrefetch()
 {
     ++store().generation;
@@ -312,12 +326,41 @@ void CancelPrefetch()
 
 namespace PictureCache {
 
-void setCapacity(qint64 bytes)
+namespace {
+void setMaxCost(qint64 bytes)
 {
     store().locked([bytes](auto &cache) {
         cache.setMaxCost(bytes);
         return 0;
     });
+}
+} // namespace
+
+qint64 capacityFor(const QSize &box, int pictures, qint64 physicalMemory)
+{
+    const qint64 each = box.isValid() ? qint64(box.width()) * box.height() * 4 : 0;
+    qint64 bytes = std::min(std::max(pictures, CanvasPictures) * each, MostCapacity);
+    if (physicalMemory > 0)
+        bytes = std::min(bytes, physicalMemory / 8);
+    return std::max(bytes, DefaultCapacity);
+}
+
+void fitTo(const QSize &box, int pictures)
+{
+    if (!store().fixed)
+        setMaxCost(capacityFor(box, pictures, Platform::physicalMemory()));
+}
+
+void setCapacity(qint64 bytes)
+{
+    store().fixed = true;
+    setMaxCost(bytes);
+}
+
+void resetCapacity()
+{
+    store().fixed = false;
+    setMaxCost(DefaultCapacity);
 }
 
 qint64 capacity()
@@ -333,6 +376,12 @@ qint64 usedBytes()
 int count()
 {
     return store().locked([](auto &cache) { return int(cache.count()); });
+}
+
+bool holds(const QString &path, const QSize &box)
+{
+    const QString key = cacheKey(path, box);
+    return !key.isEmpty() && store().locked([&key](auto &cache) { return cache.contains(key); });
 }
 
 void clear()

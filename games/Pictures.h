@@ -36,20 +36,44 @@ Picture LoadPic(const QString &path, const QSize &box = QSize());
 Picture ReadPic(const QString &path, const QSize &box = QSize());
 
 // Reads the pictures into the cache in the background, at most as many as
-// fit in half of it, so a later LoadPic with the same box finds them ready.
+// fit in it beside two more (the one shown and the one a key brings), so a
+// later LoadPic with the same box finds them ready.
 void PrefetchPics(const QStringList &paths, const QSize &box);
+
+// What a picture game reads ahead at its canvas size (box): the cache is
+// sized first for these pictures beside two more.
+void ReadAhead(const QStringList &paths, const QSize &box);
 
 // Prefetches not yet started are skipped (a new deal, a closed window).
 void CancelPrefetch();
 
 namespace PictureCache {
-// 64 MB: ten screen-sized photos or thousands of cards, small beside the
-// one 48 MB full decode the reader may need per thread.
+// 64 MB: ten full-HD photos or thousands of cards, small beside the one
+// 48 MB full decode the reader may need per thread. The bound until a game
+// sizes the cache, and the least it sizes it to.
 inline constexpr qint64 DefaultCapacity = 64 * 1024 * 1024;
+// Canvas-size pictures the cache holds at least for a picture game: the one
+// shown, the one read ahead, and a few a child comes back to.
+inline constexpr int CanvasPictures = 5;
+// The most it is sized to: at 3840 × 2160, six pictures (and about eight
+// photos of 4:3), which leaves room for the reads under way (each a 12 MP
+// JPEG decoded whole, 48 MB, then scaled) within 400 MB.
+inline constexpr qint64 MostCapacity = 192 * 1024 * 1024;
+// The bound for `pictures` read at box (at least CanvasPictures): never
+// below DefaultCapacity, above MostCapacity or above an eighth of the
+// machine's memory (0: unknown).
+qint64 capacityFor(const QSize &box, int pictures, qint64 physicalMemory);
+// Sizes the cache for pictures read at box, unless setCapacity fixed it.
+void fitTo(const QSize &box, int pictures = CanvasPictures);
+// Fixes the bound (0: no cache); fitTo leaves it until resetCapacity.
 void setCapacity(qint64 bytes);
+// DefaultCapacity, sized by fitTo again.
+void resetCapacity();
 qint64 capacity();
 qint64 usedBytes();
 int count();
+// Whether the picture read at box is there, as LoadPic would find it.
+bool holds(const QString &path, const QSize &box);
 void clear();
 // Blocks until the background reads have ended.
 void waitForPrefetch();

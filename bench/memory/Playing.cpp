@@ -16,9 +16,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,39 +35,68 @@ namespace {
 // beside the game as they would.
 constexpr int PaceMs = 20;
 
-class BenchFolders final : public Folders
+} // namespace
+
+struct BenchSeams::Doubles
 {
-public:
-    explicit BenchFolders(const QString &app)
-        : m_app(app)
-    { }
-    QString appFolder() const override { return m_app; }
-    QString preferencesFolder() const override { return m_prefs.path(); }
-
-private:
-    QString m_app;
-    QTemporaryDir m_prefs;
-};
-
-class SeededRandom final : public RandomSource
-{
-public:
-    double next() override { return m_generator.generateDouble(); }
-
-private:
-    QRandomGenerator m_generator { 20240608u };
-};
-
-// A message box would wait for a click that never comes.
-class FailingMessages final : public MessageOutput
-{
-public:
-    void showMessage(const QString &text) override
+    class BenchFolders final : public Folders
     {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        std::exit(2);
-    }
+    public:
+        explicit BenchFolders(const QString &app)
+            : m_app(app)
+        { }
+        QString appFolder() const override { return m_app; }
+        QString preferencesFolder() const override { return m_prefs.path(); }
+
+    private:
+        QString m_app;
+        QTemporaryDir m_prefs;
+    };
+
+    class SeededRandom final : public RandomSource
+    {
+    public:
+        double next() override { return m_generator.generateDouble(); }
+
+    private:
+        QRandomGenerator m_generator { 20240608u };
+    };
+
+    class FailingMessages final : public MessageOutput
+    {
+    public:
+        void showMessage(const QString &text) override
+        {
+            std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+            std::exit(2);
+        }
+    };
+
+    explicit Doubles(const QString &appFolder)
+        : folders(appFolder)
+    { }
+    BenchFolders folders;
+    SeededRandom random;
+    FailingMessages messages;
 };
+
+BenchSeams::BenchSeams(const QString &appFolder)
+    : m_doubles(new Doubles(appFolder))
+{
+    Seams::setFolders(&m_doubles->folders);
+    Seams::setRandom(&m_doubles->random);
+    Seams::setMessages(&m_doubles->messages);
+}
+
+BenchSeams::~BenchSeams()
+{
+    Seams::setFolders(nullptr);
+    Seams::setRandom(nullptr);
+    Seams::setMessages(nullptr);
+    delete m_doubles;
+}
+
+namespace {
 
 class Player
 {
@@ -80,7 +112,6 @@ private:
     QWidget *keyTarget() const;
     void key(QChar c);
     void click(QWidget *target, QPoint at);
-    void toggleFullScreen();
     void pictureStep(int i);
     void letterStep(int i);
     void pairsStep();
@@ -106,11 +137,6 @@ void Player::key(QChar c)
 void Player::click(QWidget *target, QPoint at)
 {
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
-}
-
-void Player::toggleFullScreen()
-{
-    window()->menu()->item(QStringLiteral("AblageFullscreen"))->trigger();
 }
 
 // Random and keypress: the whole alphabet, clicks on the picture and the
@@ -214,7 +240,7 @@ void Player::play(const QString &kind, int events)
 {
     for (int i = 0; i < events; ++i) {
         if (i == events / 2)
-            toggleFullScreen();
+            toggleFullScreen(window());
         else if (kind == QLatin1String("letter"))
             letterStep(i);
         else if (kind.startsWith(QLatin1String("pairs")))
@@ -225,6 +251,70 @@ void Player::play(const QString &kind, int events)
             pictureStep(i);
         settle();
     }
+}
+
+} // namespace
+
+QString writeScreenConfig(const QString &folder, QSize screen)
+{
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("screen-%1x%2.json").arg(screen.width()).arg(screen.height()));
+    QSaveFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral(R"({ "screens": [ { "name": "bench", "x": 0, "y": 0, )"
+                              R"("width": %1, "height": %2, "logicalDpi": 96, "dpr": 1 } ] })")
+                   .arg(screen.width())
+                   .arg(screen.height())
+                   .toUtf8());
+    return file.commit() ? path : QString();
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--play") == 0)
+            return std::make_unique<QApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+QList<QCommandLineOption> childOptions()
+{
+    return {
+        { QStringLiteral("play"), QStringLiteral("Child: play this game kind."),
+            QStringLiteral("kind") },
+        { QStringLiteral("app"), QStringLiteral("Child: the folder holding \"Set 1\"."),
+            QStringLiteral("folder") },
+        { QStringLiteral("no-cache"), QStringLiteral("Child: no picture cache.") },
+    };
+}
+
+std::optional<QByteArray> runChild(const QString &screenConfig, const QStringList &arguments)
+{
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(
+        QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screenConfig);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0)
+        return std::nullopt;
+    return child.readAllStandardOutput();
+}
+
+QSize sizeOption(const QCommandLineParser &args, const QString &name)
+{
+    const QStringList size = args.value(name).split(u'x');
+    return QSize(size.value(0).toInt(), size.value(1).toInt());
+}
+
+void toggleFullScreen(GameWindow *game)
+{
+    game->menu()->item(QStringLiteral("AblageFullscreen"))->trigger();
 }
 
 qint32 kindNumber(const QString &kind)
@@ -239,6 +329,8 @@ qint32 kindNumber(const QString &kind)
     };
     return kinds.value(kind, 0);
 }
+
+namespace {
 
 // The floor: a process of the same binary with one full-screen window
 // painted, and nothing of the game.
@@ -270,6 +362,24 @@ qint64 peakRssKiB()
     return -1;
 }
 
+bool openThroughApp(app &tirolla, qint32 kind, bool sound)
+{
+    // Chosen in the preferences, then opened as at start-up.
+    tirolla.SetInitialDaten();
+    PrefZeigeEnde = true;
+    PrefTonAusgabe = sound;
+    AktSpielart = kind;
+    AktSpielset = 1;
+    tirolla.SchreibePref();
+    resetSharedState();
+    tirolla.Event_Open();
+    if (!tirolla.currentGameWindow()) {
+        std::fprintf(stderr, "no game window\n");
+        return false;
+    }
+    return true;
+}
+
 int playGame(const PlayOptions &options)
 {
     if (options.kind == QLatin1String("floor"))
@@ -279,33 +389,17 @@ int playGame(const PlayOptions &options)
         std::fprintf(stderr, "unknown game kind %s\n", qPrintable(options.kind));
         return 2;
     }
-    BenchFolders folders(options.appFolder);
-    SeededRandom random;
-    FailingMessages messages;
-    Seams::setFolders(&folders);
-    Seams::setRandom(&random);
-    Seams::setMessages(&messages);
+    BenchSeams seams(options.appFolder);
     // Sounds through the program's own pool, as the product wires it.
     SoundPool sound;
     Seams::setSound(&sound);
     if (!options.cache)
         PictureCache::setCapacity(0);
     installTranslations();
-
-    // Chosen in the preferences, then opened as at start-up.
     app tirolla;
     WireAfterFirstPaint(tirolla);
-    tirolla.SetInitialDaten();
-    PrefZeigeEnde = true;
-    AktSpielart = kind;
-    AktSpielset = 1;
-    tirolla.SchreibePref();
-    resetSharedState();
-    tirolla.Event_Open();
-    if (!tirolla.currentGameWindow()) {
-        std::fprintf(stderr, "no game window\n");
+    if (!openThroughApp(tirolla, kind))
         return 2;
-    }
     QTest::qWait(200);
     Player(tirolla).play(options.kind, options.events);
     PictureCache::waitForPrefetch();

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory while playing each game kind on a set of 255 distinct
-// 12-megapixel photos at 1920 × 1080. Each game runs in a child process of
+// 12-megapixel photos on a full-HD or a 4K screen. Each game runs in a child process of
 // its own, so each peak is that game's; beside them the floor (the same
 // binary showing one plain full-screen window) and the random game with the
 // picture cache off, so the numbers can be read against the machine.
 //
-//   bench_memory [--photos N] [--size WxH] [--png] [--events N] [--runs N] [--set DIR]
+//   bench_memory [--photos N] [--size WxH] [--screen WxH] [--png] [--events N] [--runs N]
+//                [--set DIR]
 //   bench_memory --play KIND --app DIR [--events N] [--no-cache]
 #include "MemorySet.h"
 #include "Playing.h"
@@ -14,7 +15,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -22,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-const QSize Screen(1920, 1080);
 
 struct Case
 {
@@ -48,41 +46,16 @@ const QList<Case> &cases()
     return all;
 }
 
-// The offscreen platform's one screen, at the size the goal names.
-QString writeScreenConfig(const QString &folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("screen.json"));
-    QSaveFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(QStringLiteral(R"({ "screens": [ { "name": "bench", "x": 0, "y": 0, )"
-                              R"("width": %1, "height": %2, "logicalDpi": 96, "dpr": 1 } ] })")
-                   .arg(Screen.width())
-                   .arg(Screen.height())
-                   .toUtf8());
-    return file.commit() ? path : QString();
-}
-
 // One child run: its peak in KiB, or -1.
-qint64 runChild(const Case &c, const QString &set, const QString &screen, int events)
+qint64 peakOfChild(const Case &c, const QString &set, const QString &screen, int events)
 {
-    QTemporaryDir config;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments { QStringLiteral("--play"), c.kind, QStringLiteral("--app"), set,
         QStringLiteral("--events"), QString::number(events) };
     if (!c.cache)
         arguments << QStringLiteral("--no-cache");
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit
-        || child.exitCode() != 0)
-        return -1;
-    const QByteArray out = child.readAllStandardOutput();
-    const qsizetype at = out.lastIndexOf("peak ");
-    return at < 0 ? -1 : out.mid(at + 5).trimmed().toLongLong();
+    const std::optional<QByteArray> out = runChild(screen, arguments);
+    const qsizetype at = out ? out->lastIndexOf("peak ") : -1;
+    return at < 0 ? -1 : out->mid(at + 5).trimmed().toLongLong();
 }
 
 qint64 median(QList<qint64> values)
@@ -95,8 +68,8 @@ int runAll(const QCommandLineParser &args)
 {
     MemorySetShape shape;
     shape.photos = args.value(QStringLiteral("photos")).toInt();
-    const QStringList size = args.value(QStringLiteral("size")).split(u'x');
-    shape.size = QSize(size.value(0).toInt(), size.value(1).toInt());
+    shape.size = sizeOption(args, QStringLiteral("size"));
+    const QSize screenSize = sizeOption(args, QStringLiteral("screen"));
     shape.png = args.isSet(QStringLiteral("png"));
     const int events = args.value(QStringLiteral("events")).toInt();
     const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
@@ -108,22 +81,23 @@ int runAll(const QCommandLineParser &args)
                             .arg(shape.size.width())
                             .arg(shape.size.height())
                             .arg(shape.png ? QStringLiteral("-png") : QString()));
-    if (shape.photos < 26 || shape.size.isEmpty() || !ensureMemorySet(set, shape)) {
+    if (shape.photos < 26 || shape.size.isEmpty() || screenSize.isEmpty()
+        || !ensureMemorySet(set, shape)) {
         std::fprintf(stderr, "cannot make the game set in %s\n", qPrintable(set));
         return 1;
     }
-    const QString screen = writeScreenConfig(set);
+    const QString screen = writeScreenConfig(set, screenSize);
     const QString benchmark = QStringLiteral("memory, %1 × %2 MP%3 at %4 × %5")
                                   .arg(shape.photos)
                                   .arg(shape.size.width() * shape.size.height() / 1e6, 0, 'g', 2)
                                   .arg(shape.png ? QStringLiteral(" PNG") : QString())
-                                  .arg(Screen.width())
-                                  .arg(Screen.height());
+                                  .arg(screenSize.width())
+                                  .arg(screenSize.height());
     int failed = 0;
     for (const Case &c : cases()) {
         QList<qint64> peaks;
         for (int run = 0; run < runs; ++run)
-            peaks << runChild(c, set, screen, events);
+            peaks << peakOfChild(c, set, screen, events);
         if (*std::min_element(peaks.cbegin(), peaks.cend()) < 0) {
             ++failed;
             std::printf("| %s | %s | failed |\n", qPrintable(benchmark), qPrintable(c.label));
@@ -140,34 +114,20 @@ int runAll(const QCommandLineParser &args)
     return failed == 0 ? 0 : 1;
 }
 
-// Only the child needs a GUI; the parent makes pictures and runs children.
-bool isChild(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--play") == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    std::unique_ptr<QCoreApplication> application = isChild(argc, argv)
-        ? std::make_unique<QApplication>(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCommandLineParser args;
+    args.addOptions(childOptions());
     args.addOptions({
-        { QStringLiteral("play"), QStringLiteral("Child: play this game kind."),
-            QStringLiteral("kind") },
-        { QStringLiteral("app"), QStringLiteral("Child: the folder holding \"Set 1\"."),
-            QStringLiteral("folder") },
-        { QStringLiteral("no-cache"), QStringLiteral("Child: no picture cache.") },
         { QStringLiteral("photos"), QStringLiteral("Photos in the set."), QStringLiteral("n"),
             QStringLiteral("255") },
         { QStringLiteral("size"), QStringLiteral("Photo size."), QStringLiteral("WxH"),
             QStringLiteral("4000x3000") },
+        { QStringLiteral("screen"), QStringLiteral("Screen size."), QStringLiteral("WxH"),
+            QStringLiteral("1920x1080") },
         { QStringLiteral("events"), QStringLiteral("Events played per game."), QStringLiteral("n"),
             QStringLiteral("200") },
         { QStringLiteral("runs"), QStringLiteral("Runs per game; the median is shown."),

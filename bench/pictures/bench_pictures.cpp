@@ -16,6 +16,7 @@
 namespace {
 
 constexpr QSize Screen(1920, 1080);
+constexpr QSize Screen4K(3840, 2160);
 constexpr int BoardPictures = 24;
 constexpr int BoardColumns = 8;
 constexpr int BoardRows = 6;
@@ -64,28 +65,37 @@ void PicturesBench::initTestCase()
 void PicturesBench::displayStep_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("plain: full decode + scaled draw") << QStringLiteral("plain");
-    QTest::newRow("ours: first time (scaled read)") << QStringLiteral("first");
-    QTest::newRow("ours: already shown / prefetched") << QStringLiteral("cached");
+    QTest::addColumn<QSize>("screen");
+    for (const QSize screen : { Screen, Screen4K }) {
+        const QString size = QStringLiteral("%1 × %2: ").arg(screen.width()).arg(screen.height());
+        QTest::newRow(qPrintable(size + QStringLiteral("plain: full decode + scaled draw")))
+            << QStringLiteral("plain") << screen;
+        QTest::newRow(qPrintable(size + QStringLiteral("ours: first time (scaled read)")))
+            << QStringLiteral("first") << screen;
+        QTest::newRow(qPrintable(size + QStringLiteral("ours: already shown / read ahead")))
+            << QStringLiteral("cached") << screen;
+    }
 }
 
-// Load one photo and paint it fitted into a 1920 × 1080 canvas.
+// Load one photo and paint it fitted into a full-screen canvas.
 void PicturesBench::displayStep()
 {
     QFETCH(QString, way);
+    QFETCH(QSize, screen);
     const QString path = m_photos.first();
-    QImage target = canvas(Screen);
+    QImage target = canvas(screen);
     PictureCache::clear();
+    // As a picture game reads ahead: the cache sized for the canvas first.
     if (way == QLatin1String("cached"))
-        PrefetchPics({ path }, Screen), PictureCache::waitForPrefetch();
+        ReadAhead({ path }, screen), PictureCache::waitForPrefetch();
     QBENCHMARK
     {
         if (way == QLatin1String("first"))
             PictureCache::clear();
-        const Picture pic = way == QLatin1String("plain") ? ReadPic(path) : LoadPic(path, Screen);
+        const Picture pic = way == QLatin1String("plain") ? ReadPic(path) : LoadPic(path, screen);
         QPainter g(&target);
         g.fillRect(target.rect(), QColor(120, 200, 240));
-        DrawPicFitted(g, Screen.width(), Screen.height(), pic, 1.0);
+        DrawPicFitted(g, screen.width(), screen.height(), pic, 1.0);
     }
 }
 

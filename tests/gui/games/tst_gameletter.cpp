@@ -51,7 +51,8 @@ void GameLetterTest::wrongMarksRightMovesOn()
     PrefTonAusgabe = true;
     PrefAutoPlay = true; // no effect here
 
-    env.random.values = { 0.0, 0.0 };
+    // Colour, picture, then the next picture (drawn one step ahead).
+    env.random.values = { 0.0, 0.0, 0.9 };
     GameLetter game;
     game.openGame();
     QCOMPARE(game.BildTaste, QStringLiteral("Hund.png"));
@@ -83,7 +84,7 @@ void GameLetterTest::wrongMarksRightMovesOn()
 
     // Right while marked: the mark goes and the next picture comes with its sound.
     QTest::keyClick(&game, Qt::Key_X);
-    env.random.values = { 0.5, 0.9 };
+    env.random.values = { 0.5, 0.0 };
     QTest::keyClick(&game, Qt::Key_H);
     verifyState(game, false);
     QCOMPARE(game.BildTaste, QStringLiteral("Katze.png"));
@@ -92,7 +93,7 @@ void GameLetterTest::wrongMarksRightMovesOn()
     QCOMPARE(sound.takeTried(), (QStringList { "Katze.mp3", "Katze.wav" }));
 
     // Upper case is right as well; AutoPlay plays no part.
-    env.random.values = { 0.0, 0.0 };
+    env.random.values = { 0.0 };
     QTest::keyClick(&game, 'K', Qt::ShiftModifier);
     QCOMPARE(game.BildTaste, QStringLiteral("Hund.png"));
 

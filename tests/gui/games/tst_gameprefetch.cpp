@@ -2,6 +2,7 @@
 // The picture games read ahead only after their first picture is on the
 // screen, and read what they will show next.
 #include "GameTestSupport.h"
+#include "PictureFiles.h"
 #include "core/Shared.h"
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void firstPicturePerKey();
     void readAheadAfterTheFirstPaint_data();
     void readAheadAfterTheFirstPaint();
+    void nextPictureIsReadBeforeTheKey_data();
+    void nextPictureIsReadBeforeTheKey();
     void closedBeforeItsFirstPaintReadsNothingAhead();
     void askedAgainAfterACancelIsRead();
 };
@@ -30,14 +33,35 @@ private Q_SLOTS:
 namespace {
 const QStringList Names { "Apfel.png", "Auto.png", "Bär.png", "hund.png", "Hase.png" };
 
-// The set of Names, listed, with every random draw 0.
+// Each picture of Names is 10 pixels high and twice as wide as the one
+// before, so the bytes in the cache tell which of them it holds.
+QSize sizeOf(const QString &name)
+{
+    return QSize(10 << Names.indexOf(name), 10);
+}
+
+qint64 bytesOf(const QStringList &names)
+{
+    qint64 bytes = 0;
+    for (const QString &name : names)
+        bytes += sizeOf(name).width() * sizeOf(name).height() * 4;
+    return bytes;
+}
+
+// The set of Names, listed, with every random draw 0 unless scripted.
 void writeNames(TestEnvironment &env)
 {
     GameSet set(env);
     for (const QString &name : Names)
-        set.addPicture(name);
+        set.add(name, PictureFiles::png(sizeOf(name), Qt::darkGreen));
     set.list(Names);
     env.random.fallback = 0.0;
+}
+
+qint64 cachedBytesOnceRead()
+{
+    PictureCache::waitForPrefetch();
+    return PictureCache::usedBytes();
 }
 
 std::unique_ptr<PictureGame> makeGame(int kind)
@@ -50,6 +74,17 @@ std::unique_ptr<PictureGame> makeGame(int kind)
     default:
         return std::make_unique<GameRandom>();
     }
+}
+
+// The game opened on Names. The random games show Apfel and draw Hase
+// ahead (colour, the first picture, then the next one).
+std::unique_ptr<PictureGame> openOnNames(int kind, TestEnvironment &env)
+{
+    writeNames(env);
+    env.random.values = { 0.0, 0.0, 0.99 };
+    auto game = makeGame(kind);
+    game->openGame();
+    return game;
 }
 } // namespace
 
@@ -83,32 +118,55 @@ void GamePrefetchTest::firstPicturePerKey()
 void GamePrefetchTest::readAheadAfterTheFirstPaint_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("ahead");
-    QTest::newRow("random: the whole set") << int(SpielartRandom) << 5;
-    QTest::newRow("letter: the whole set") << int(SpielartLetter) << 5;
-    QTest::newRow("keypress: a picture per key") << int(SpielartKeypress) << 3;
+    QTest::addColumn<QStringList>("cached");
+    const QStringList drawnAhead { "Apfel.png", "Hase.png" };
+    QTest::newRow("random: the next picture") << int(SpielartRandom) << drawnAhead;
+    QTest::newRow("letter: the next picture") << int(SpielartLetter) << drawnAhead;
+    QTest::newRow("keypress: a picture per key")
+        << int(SpielartKeypress) << QStringList { "Apfel.png", "Bär.png", "hund.png" };
 }
 
 void GamePrefetchTest::readAheadAfterTheFirstPaint()
 {
     QFETCH(int, kind);
-    QFETCH(int, ahead);
+    QFETCH(QStringList, cached);
     TestEnvironment env;
-    writeNames(env);
-
-    auto game = makeGame(kind);
-    game->openGame();
+    auto game = openOnNames(kind, env);
     // Before the first paint only the shown picture has been read.
-    PictureCache::waitForPrefetch();
-    QCOMPARE(PictureCache::count(), 1);
+    QCOMPARE(cachedBytesOnceRead(), bytesOf({ "Apfel.png" }));
 
     QVERIFY(QTest::qWaitForWindowExposed(game.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        [] {
-            PictureCache::waitForPrefetch();
-            return PictureCache::count();
-        }(),
-        ahead, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(cachedBytesOnceRead(), bytesOf(cached), 5000);
+    QCOMPARE(PictureCache::count(), cached.size());
+    game->closeGame();
+}
+
+void GamePrefetchTest::nextPictureIsReadBeforeTheKey_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("random, any key") << int(SpielartRandom) << "x";
+    QTest::newRow("letter, the right key") << int(SpielartLetter) << "a";
+}
+
+// Should have the picture a key brings in the cache before the key comes,
+// and then read the one after it.
+void GamePrefetchTest::nextPictureIsReadBeforeTheKey()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, key);
+    TestEnvironment env;
+    auto game = openOnNames(kind, env);
+    QVERIFY(QTest::qWaitForWindowExposed(game.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(cachedBytesOnceRead(), bytesOf({ "Apfel.png", "Hase.png" }), 5000);
+
+    // Colour, then the picture after the next.
+    env.random.values = { 0.0, 0.3 };
+    game->Event_KeyDown(key);
+    QVERIFY(env.random.values.empty());
+    QCOMPARE(QFileInfo(game->AktPic.path).fileName(), QStringLiteral("Hase.png"));
+    QCOMPARE(game->AktPic.image.size(), sizeOf("Hase.png"));
+    QCOMPARE(cachedBytesOnceRead(), bytesOf({ "Apfel.png", "Hase.png", "Auto.png" }));
     game->closeGame();
 }
 

@@ -41,8 +41,10 @@ void GameRandomTest::eachStepDrawsColourPictureAndSound()
     set.list({ "Bär.png", "Dog.png", "Cat.png" }, { "Cat.wav", "Moo.wav" });
     PrefTonAusgabe = true;
 
-    // colour r, picture r, then the set sound's r when one is needed
-    env.random.values = { 0.5, 0.5 };
+    // Each step draws its colour, a set sound if its own is missing, and
+    // then the next step's picture; the opening draws its own picture
+    // after the colour.
+    env.random.values = { 0.5, 0.5, 0.99 };
     GameRandom game;
     game.openGame();
     QCOMPARE(game.AktFarbe, HintergrundFarbe4);
@@ -53,14 +55,14 @@ void GameRandomTest::eachStepDrawsColourPictureAndSound()
     QCOMPARE(game.AutoPlay.interval(), 10000);
     QVERIFY(env.random.values.empty());
 
-    env.random.values = { 0.0, 0.99 };
+    env.random.values = { 0.0, 0.0 };
     QTest::keyClick(&game, Qt::Key_Q);
     QCOMPARE(game.AktFarbe, HintergrundFarbe1);
     QCOMPARE(shownName(game), QStringLiteral("Cat.png"));
     QCOMPARE(sound.takeTried(), (QStringList { "Cat.mp3", "Cat.wav" }));
 
     // Neither own sound: a random one of the set.
-    env.random.values = { 0.9, 0.0, 0.9 };
+    env.random.values = { 0.9, 0.9, 0.5 };
     QTest::mouseClick(game.Bild, Qt::LeftButton);
     QCOMPARE(game.AktFarbe, HintergrundFarbe3);
     QCOMPARE(shownName(game), QStringLiteral("Bär.png"));
@@ -69,7 +71,7 @@ void GameRandomTest::eachStepDrawsColourPictureAndSound()
 
     // Sound output off: silent steps, the same draws otherwise.
     PrefTonAusgabe = false;
-    env.random.values = { 0.4, 0.5 };
+    env.random.values = { 0.4 };
     QTest::keyClick(&game, Qt::Key_Shift); // no key event
     QCOMPARE(game.AktFarbe, HintergrundFarbe3);
     QTest::keyClick(&game, Qt::Key_Return);

@@ -25,8 +25,11 @@ private Q_SLOTS:
     void fileChangedOnDisk_data();
     void fileChangedOnDisk();
     void staysWithinItsBound();
-    void prefetchKeepsToHalfTheBound();
+    void prefetchLeavesRoomForTwo();
     void missingFilesAreNotKept();
+    void capacityFollowsTheCanvas_data();
+    void capacityFollowsTheCanvas();
+    void fixedCapacityStays();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -75,7 +78,7 @@ void PictureCacheTest::init()
 void PictureCacheTest::cleanup()
 {
     PictureCache::waitForPrefetch();
-    PictureCache::setCapacity(PictureCache::DefaultCapacity);
+    PictureCache::resetCapacity();
     PictureCache::clear();
 }
 
@@ -181,7 +184,9 @@ void PictureCacheTest::staysWithinItsBound()
     QCOMPARE(PictureCache::count(), 0);
 }
 
-void PictureCacheTest::prefetchKeepsToHalfTheBound()
+// Should read ahead no more than fits beside the picture shown and the one
+// a key brings, so that neither pushes a picture read ahead out.
+void PictureCacheTest::prefetchLeavesRoomForTwo()
 {
     const QSize box(100, 100);
     PictureCache::setCapacity(100 * 100 * 4 * 6);
@@ -191,10 +196,10 @@ void PictureCacheTest::prefetchKeepsToHalfTheBound()
             PictureFiles::jpeg(QSize(400, 400), QColor(30 * i, 90, 40)));
     PrefetchPics(paths, box);
     PictureCache::waitForPrefetch();
-    QCOMPARE(PictureCache::count(), 3);
-    for (int i = 0; i < 3; ++i)
+    QCOMPARE(PictureCache::count(), 4);
+    for (int i = 0; i < 4; ++i)
         compare(LoadPic(paths.at(i), box), ReadPic(paths.at(i), box));
-    QCOMPARE(PictureCache::count(), 3);
+    QCOMPARE(PictureCache::count(), 4);
 }
 
 void PictureCacheTest::missingFilesAreNotKept()
@@ -209,6 +214,70 @@ void PictureCacheTest::missingFilesAreNotKept()
     // Written later, it is read then.
     PictureFiles::write(missing, PictureFiles::jpeg(QSize(50, 50)));
     QVERIFY(!LoadPic(missing, QSize(100, 100)).isNull());
+}
+
+void PictureCacheTest::capacityFollowsTheCanvas_data()
+{
+    constexpr qint64 MB = 1024 * 1024;
+    constexpr qint64 GB = 1024 * MB;
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<qint64>("memory");
+    QTest::addColumn<qint64>("expected");
+    const int least = PictureCache::CanvasPictures;
+    const qint64 most = PictureCache::MostCapacity;
+    const QSize fullHd(1920, 1080);
+    const QSize uhd(3840, 2160);
+    const qint64 uhdBytes = 3840 * 2160 * 4;
+    QTest::newRow("small window: the default")
+        << QSize(800, 600) << least << 8 * GB << PictureCache::DefaultCapacity;
+    QTest::newRow("full HD, few pictures: the default")
+        << fullHd << least << 8 * GB << PictureCache::DefaultCapacity;
+    QTest::newRow("full HD, 20 pictures") << fullHd << 20 << 8 * GB << 20 * 1920 * 1080 * 4LL;
+    QTest::newRow("full HD, 34 pictures: the most") << fullHd << 34 << 8 * GB << most;
+    QTest::newRow("4K") << uhd << least << 8 * GB << least * uhdBytes;
+    QTest::newRow("4K, one asked for") << uhd << 1 << 8 * GB << least * uhdBytes;
+    QTest::newRow("4K, memory unknown") << uhd << least << qint64(0) << least * uhdBytes;
+    QTest::newRow("4K, 34 pictures: the most") << uhd << 34 << 8 * GB << most;
+    QTest::newRow("4K on 1 GB: an eighth of it") << uhd << least << GB << GB / 8;
+    QTest::newRow("4K on 256 MB: never below the default")
+        << uhd << least << 256 * MB << PictureCache::DefaultCapacity;
+    QTest::newRow("no canvas yet") << QSize() << least << 8 * GB << PictureCache::DefaultCapacity;
+    QTest::newRow("empty canvas") << QSize(0, 0) << least << 8 * GB
+                                  << PictureCache::DefaultCapacity;
+}
+
+void PictureCacheTest::capacityFollowsTheCanvas()
+{
+    QFETCH(QSize, box);
+    QFETCH(int, pictures);
+    QFETCH(qint64, memory);
+    QFETCH(qint64, expected);
+    QCOMPARE(PictureCache::capacityFor(box, pictures, memory), expected);
+}
+
+// A benchmark's or a test's bound is kept when a game sizes the cache; a
+// canvas that shrinks gives the memory back.
+void PictureCacheTest::fixedCapacityStays()
+{
+    const QSize uhd(3840, 2160);
+    PictureCache::resetCapacity();
+    PictureCache::fitTo(uhd);
+    const qint64 grown = PictureCache::capacity();
+    QVERIFY(grown > PictureCache::DefaultCapacity);
+    PictureCache::fitTo(QSize(640, 480));
+    QCOMPARE(PictureCache::capacity(), PictureCache::DefaultCapacity);
+
+    PictureCache::setCapacity(0);
+    PictureCache::fitTo(uhd);
+    QCOMPARE(PictureCache::capacity(), 0);
+    const QString path = file(QStringLiteral("kept.png"), PictureFiles::png({ 40, 30 }, Qt::red));
+    QVERIFY(!LoadPic(path, uhd).isNull());
+    QCOMPARE(PictureCache::count(), 0);
+
+    PictureCache::resetCapacity();
+    PictureCache::fitTo(uhd);
+    QCOMPARE(PictureCache::capacity(), grown);
 }
 
 QTEST_MAIN(PictureCacheTest)
