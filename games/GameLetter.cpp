@@ -16,15 +16,10 @@ GameLetter::GameLetter(QWidget *parent)
     connect(&ShowAnswer, &QTimer::timeout, this, &GameLetter::ShowAnswer_Action);
 }
 
-void GameLetter::Event_Open()
+void GameLetter::ErsteAnzeige()
 {
-    ZeigeEndeNachPref();
-    ZeigeMenuNachVollbild();
     ZeigeBild();
     RefreshBild();
-    // Any picture may come next: read what fits the cache in the background,
-    // once the first one is on the screen.
-    PrefetchAfterFirstPaint(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild));
 }
 
 void GameLetter::Event_Close()

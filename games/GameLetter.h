@@ -15,7 +15,6 @@ class GameLetter : public PictureGame
 public:
     explicit GameLetter(QWidget *parent = nullptr);
 
-    void Event_Open() override;
     void Event_Close() override;
     bool Event_KeyDown(const QString &key) override;
     bool Event_MouseDown(int x, int y) override;
@@ -30,4 +29,7 @@ public:
     QString BildTaste;
     bool ShowWrong = false;
     QTimer ShowAnswer;
+
+protected:
+    void ErsteAnzeige() override;
 };

@@ -7,17 +7,6 @@ GameRandom::GameRandom(QWidget *parent)
     : AutoPlayGame(15, 13, parent)
 { }
 
-void GameRandom::Event_Open()
-{
-    ZeigeEndeNachPref();
-    AutoPlayAnzahl = 0;
-    ZeigeMenuNachVollbild();
-    ZeigeBildTon();
-    // Any picture may come next: read what fits the cache in the background,
-    // once the first one is on the screen.
-    PrefetchAfterFirstPaint(QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild));
-}
-
 bool GameRandom::Event_KeyDown(const QString &)
 {
     ZeigeBildTon();

@@ -13,8 +13,10 @@ class GameRandom : public AutoPlayGame
 public:
     explicit GameRandom(QWidget *parent = nullptr);
 
-    void Event_Open() override;
     bool Event_KeyDown(const QString &key) override;
     bool Event_MouseDown(int x, int y) override;
     void ZeigeBildTon() override;
+
+protected:
+    void ErsteAnzeige() override { ZeigeBildTon(); }
 };
