@@ -3,7 +3,7 @@
 # Takes a screenshot of every game for the README: starts the staged
 # application folder under Xvfb and openbox, once per game, with settings of
 # its own (the user's settings stay untouched), and grabs the screen with xwd.
-# Last, one animal full screen on a 3840 x 2160 screen, to show the sample
+# Then the help on a German desktop. Last, one animal full screen on a 3840 x 2160 screen, to show the sample
 # art stays sharp there.
 #
 #   docs/screenshots.sh [application folder] [output folder]
@@ -83,7 +83,8 @@ shoot() {
   local config="$work/config-$name"
   mkdir -p "$config"
   write_prefs "$kind" "$set" "$config/Tirolla.ini"
-  XDG_CONFIG_HOME="$config" TMPDIR="$work" QT_QPA_PLATFORM=xcb "$app/Tirolla" >"$work/$name.log" 2>&1 &
+  LANG=${SHOT_LANG:-C.UTF-8} LC_ALL=${SHOT_LANG:-C.UTF-8} XDG_CONFIG_HOME="$config" TMPDIR="$work" \
+    QT_QPA_PLATFORM=xcb "$app/Tirolla" >"$work/$name.log" 2>&1 &
   local pid=$!
   pids+=("$pid")
   local window
@@ -94,15 +95,20 @@ shoot() {
   }
   xdotool windowactivate --sync "$window"
   sleep 1.5
+  local grab=-root
   for action in "$@"; do
     case $action in
       key:*) xdotool key "${action#key:}"; sleep 0.3 ;;
+      # The window itself: a second window of the program shows black in a
+      # grab of the whole Xvfb screen, though it is drawn.
+      window:*) sleep 1.5; grab="-id $(xdotool search --sync --onlyvisible --name "^${action#window:}\$" | head -n 1)" ;;
       click:*) IFS=, read -r x y <<<"${action#click:}"; click_at "$window" "$x" "$y" ;;
     esac
   done
   # Soon after the actions: the pairs and letter games turn back after 2 s.
   sleep 0.5
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$name.png"
+  # shellcheck disable=SC2086 # two words: -id and the window
+  xwd $grab -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$name.png"
   xdotool key ctrl+x
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill "$pid" 2>/dev/null || true
@@ -118,5 +124,6 @@ shoot letter 3 2
 shoot pairs-small 4 2 click:125,250 click:375,250
 shoot pairs-big 5 1 click:312,450 click:562,450
 shoot numbers 6 1
+SHOT_LANG=de_DE.UTF-8 shoot help-de 1 1 key:F1 window:Tirolla-Hilfe
 start_display 3840 2160
 shoot animal-4k 2 2 key:l

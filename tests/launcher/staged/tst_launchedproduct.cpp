@@ -28,11 +28,15 @@ private Q_SLOTS:
     void terminationKeepsTheSettings();
     void switchingKeysStayWithTheGame();
     void qtOptionsReachTheRuntime();
+    void helpSpeaksTheDesktopLanguage_data();
+    void helpSpeaksTheDesktopLanguage();
 
 private:
     QProcessEnvironment displayEnvironment() const;
     // Starts the staged product; its window's id, or empty with the reason.
     QString startProduct(QProcess &product, QString &why) const;
+    QString startProduct(
+        QProcess &product, const QProcessEnvironment &environment, QString &why) const;
 
     QTemporaryDir temp_;
     QString prefix_;
@@ -106,7 +110,13 @@ void LaunchedProductTest::startsShowsAndQuits()
 
 QString LaunchedProductTest::startProduct(QProcess &product, QString &why) const
 {
-    product.setProcessEnvironment(displayEnvironment());
+    return startProduct(product, displayEnvironment(), why);
+}
+
+QString LaunchedProductTest::startProduct(
+    QProcess &product, const QProcessEnvironment &environment, QString &why) const
+{
+    product.setProcessEnvironment(environment);
     product.setProcessChannelMode(QProcess::MergedChannels);
     product.setStandardInputFile(QProcess::nullDevice());
     product.start(QDir(prefix_).filePath(QStringLiteral("Tirolla")));
@@ -198,6 +208,53 @@ void LaunchedProductTest::qtOptionsReachTheRuntime()
     const QString output = QString::fromLocal8Bit(product.readAll());
     stopProcess(product);
     QVERIFY2(!ended, qPrintable(QStringLiteral("the product ended: ") + output));
+}
+
+void LaunchedProductTest::helpSpeaksTheDesktopLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("welcome");
+    QTest::newRow("English") << "en_GB.UTF-8"
+                             << "Tirolla Help"
+                             << "Welcome to Tirolla";
+    QTest::newRow("German") << "de_DE.UTF-8"
+                            << "Tirolla-Hilfe"
+                            << "Willkommen bei Tirolla";
+}
+
+// Should: F1 in the running program opens the help of the desktop's language;
+// the pages the viewer shows are the ones it unpacked.
+void LaunchedProductTest::helpSpeaksTheDesktopLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, welcome);
+    QTemporaryDir unpacked;
+    QVERIFY(unpacked.isValid());
+    QProcessEnvironment environment = displayEnvironment();
+    environment.insert(QStringLiteral("LANG"), language);
+    environment.insert(QStringLiteral("LC_ALL"), language);
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("TMPDIR"), unpacked.path());
+
+    QProcess product;
+    auto stopProduct = qScopeGuard([&] { stopProcess(product); });
+    QString why;
+    const QString window = startProduct(product, environment, why);
+    QVERIFY2(!window.isEmpty(), qPrintable(why));
+    const QString failed = display_.pressKeys(window, QStringLiteral("F1"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY2(!display_.waitForWindow(title, product).isEmpty(),
+        qPrintable(QStringLiteral("no help window titled ") + title));
+
+    const QStringList folders
+        = QDir(unpacked.path()).entryList({ QStringLiteral("tirolla-help-*") }, QDir::Dirs);
+    QCOMPARE(folders.size(), 1);
+    QFile start(
+        QDir(unpacked.filePath(folders.first())).filePath(QStringLiteral("001-Introduction.html")));
+    QVERIFY2(start.open(QIODevice::ReadOnly), qPrintable(start.fileName()));
+    QVERIFY(QString::fromUtf8(start.readAll()).contains(welcome));
 }
 
 QTEST_GUILESS_MAIN(LaunchedProductTest)
