@@ -9,15 +9,16 @@ GameKeypress::GameKeypress(QWidget *parent)
     : AutoPlayGame(13, 13, parent)
 { }
 
-void GameKeypress::Event_Open()
+void GameKeypress::ErsteAnzeige()
 {
-    ZeigeEndeNachPref();
-    AutoPlayAnzahl = 0;
-    ZeigeMenuNachVollbild();
     AktTaste = QStringLiteral("A");
     ZeigeBildTon();
+}
+
+QStringList GameKeypress::VorausLesen() const
+{
     // Each key shows the first picture of its letter: read those ahead.
-    PrefetchAfterFirstPaint(FirstPicturePerKey());
+    return FirstPicturePerKey();
 }
 
 bool GameKeypress::Event_KeyDown(const QString &key)

@@ -13,7 +13,6 @@ class GameKeypress : public AutoPlayGame
 public:
     explicit GameKeypress(QWidget *parent = nullptr);
 
-    void Event_Open() override;
     bool Event_KeyDown(const QString &key) override;
     bool Event_MouseDown(int x, int y) override;
     void ZeigeBildTon() override;
@@ -23,4 +22,8 @@ public:
     QStringList FirstPicturePerKey() const;
 
     QString AktTaste;
+
+protected:
+    void ErsteAnzeige() override;
+    QStringList VorausLesen() const override;
 };

@@ -16,10 +16,8 @@ GameLetter::GameLetter(QWidget *parent)
     connect(&ShowAnswer, &QTimer::timeout, this, &GameLetter::ShowAnswer_Action);
 }
 
-void GameLetter::Event_Open()
+void GameLetter::ErsteAnzeige()
 {
-    ZeigeEndeNachPref();
-    ZeigeMenuNachVollbild();
     draw.reset();
     ZeigeBild();
     RefreshBild();

@@ -16,7 +16,6 @@ class GameLetter : public PictureGame
 public:
     explicit GameLetter(QWidget *parent = nullptr);
 
-    void Event_Open() override;
     void Event_Close() override;
     bool Event_KeyDown(const QString &key) override;
     bool Event_MouseDown(int x, int y) override;
@@ -32,4 +31,9 @@ public:
     bool ShowWrong = false;
     QTimer ShowAnswer;
     DrawAhead draw;
+
+protected:
+    void ErsteAnzeige() override;
+    // Each step reads its next picture ahead; the set as a whole is not.
+    QStringList VorausLesen() const override { return {}; }
 };

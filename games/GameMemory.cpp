@@ -7,7 +7,6 @@
 #include "games/GameRoutines.h"
 #include "games/Pictures.h"
 
-#include <QLayout>
 #include <QPainter>
 
 namespace {
@@ -18,7 +17,7 @@ constexpr int DesignSide = 35;
 } // namespace
 
 GameMemory::GameMemory(QWidget *parent)
-    : GameWindow(parent)
+    : BoardGame(ShowAnswerPeriod, parent)
 {
     resize(978, 747);
     for (int i = 0; i < MemoryCardSlots; ++i) {
@@ -27,11 +26,6 @@ GameMemory::GameMemory(QWidget *parent)
         Bild[i]->setGeometry(
             8 + (i % DesignColumns) * 40, 8 + (i / DesignColumns) * 40, DesignSide, DesignSide);
     }
-    // Precise: a coarse timer may fire up to 5 % early.
-    ShowAnswer.setTimerType(Qt::PreciseTimer);
-    ShowAnswer.setInterval(ShowAnswerPeriod);
-    ShowAnswer.setSingleShot(true);
-    connect(&ShowAnswer, &QTimer::timeout, this, &GameMemory::ShowAnswer_Action);
 }
 
 void GameMemory::Event_Open()
@@ -41,18 +35,8 @@ void GameMemory::Event_Open()
 
 void GameMemory::Event_Close()
 {
-    TimerOff(ShowAnswer);
+    BoardGame::Event_Close();
     CancelPrefetch();
-}
-
-void GameMemory::Event_Paint(QPainter &)
-{
-    SetzeGroesse();
-}
-
-void GameMemory::Event_Resize()
-{
-    SetzeGroesse();
 }
 
 void GameMemory::Bild_Paint(int index, QPainter &g)
@@ -64,19 +48,6 @@ void GameMemory::Bild_Paint(int index, QPainter &g)
 bool GameMemory::Bild_MouseDown(int index, int, int)
 {
     TesteBild(index);
-    return false;
-}
-
-bool GameMemory::_AblageFullscreen_Action()
-{
-    GameWindow::_AblageFullscreen_Action();
-    // The client area takes the menu bar's space now, not at the next
-    // layout pass, so the cards are placed for the new size at once.
-    if (layout())
-        layout()->activate();
-    // Anew even when the side stays: the menu bar moved the free space.
-    LetztBreite = 0;
-    SetzeGroesse();
     return false;
 }
 
@@ -117,9 +88,8 @@ void GameMemory::SetzeGroesse()
     const QSize area = clientArea()->size();
     const int s
         = MemoryCardSide(area.width(), area.height(), board.MemoryBreite, board.MemoryHoehe);
-    if (s == LetztBreite)
+    if (GroesseUnveraendert(s))
         return;
-    LetztBreite = s;
     const QList<QRect> cards
         = MemoryCardRects(area.width(), area.height(), board.MemoryBreite, board.MemoryHoehe, s);
     for (int i = 0; i < cards.size() && i < MemoryCardSlots; ++i)
@@ -163,10 +133,7 @@ void GameMemory::ZeigeBild(int i, QPainter &g)
         return;
     }
     g.fillRect(0, 0, card->width(), card->height(), AktFarbe);
-    const qint32 p = board.Bilder[i];
-    if (p < 0 || p >= AnzahlBild || !CanMakeFileObject(BildPfad.at(p)))
-        return;
-    const Picture pic = LoadPic(BildPfad.at(p), card->size());
+    const Picture pic = cardPicture(i);
     if (pic.isNull())
         return;
     DrawPicFitted(g, card->width(), card->height(), pic, 1.0);
@@ -174,9 +141,18 @@ void GameMemory::ZeigeBild(int i, QPainter &g)
         g.setPen(HintergrundFarbe4);
         g.setBrush(Qt::NoBrush);
         g.drawRect(0, 0, card->width() - 1, card->height() - 1);
-        // A found pair's repaint also ends the turn-back wait.
+        // Whatever caused the repaint, a drawn frame ends a pending
+        // turn-back, as the frame after a click does.
         TimerOff(ShowAnswer);
     }
+}
+
+Picture GameMemory::cardPicture(int i) const
+{
+    const qint32 p = board.Bilder[i];
+    if (p < 0 || p >= AnzahlBild || !CanMakeFileObject(BildPfad.at(p)))
+        return {};
+    return LoadPic(BildPfad.at(p), Bild[i]->size());
 }
 
 void GameMemory::TesteBild(int i)
@@ -205,6 +181,12 @@ void GameMemory::apply(const MemorySteps &steps)
             break;
         case MemoryStep::NewColour:
             SetzeHintergrund();
+            break;
+        case MemoryStep::FrameEndsWait:
+            // A found pair's frame ends the turn-back wait; a card whose
+            // picture cannot be drawn has no frame.
+            if (Bild[step.card]->isVisible() && !cardPicture(step.card).isNull())
+                TimerOff(ShowAnswer);
             break;
         }
     }

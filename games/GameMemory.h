@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "games/GameWindow.h"
+#include "games/BoardGame.h"
 #include "games/MemoryBoard.h"
-
-#include <QTimer>
+#include "games/Pictures.h"
 
 #include <array>
 
 // The pairs game on a small (4 × 3) or big (8 × 6) board: the window lays out
 // the 48 card canvases, draws them and passes clicks to the board's rules.
-class GameMemory : public GameWindow
+class GameMemory : public BoardGame
 {
     Q_OBJECT
 
@@ -19,15 +18,12 @@ public:
 
     void Event_Open() override;
     void Event_Close() override;
-    void Event_Paint(QPainter &g) override;
-    void Event_Resize() override;
     void Bild_Paint(int index, QPainter &g) override;
     bool Bild_MouseDown(int index, int x, int y) override;
-    bool _AblageFullscreen_Action() override;
-    void ShowAnswer_Action();
+    void ShowAnswer_Action() override;
 
     void Initialize();
-    void SetzeGroesse();
+    void SetzeGroesse() override;
     void ShowNeeded();
     void HideUnneeded();
     void SetzeBilder();
@@ -42,11 +38,15 @@ public:
     static QString ZuWenigBilderText();
 
     std::array<GameCanvas *, MemoryCardSlots> Bild {};
-    QTimer ShowAnswer;
     MemoryBoard board;
     qint32 LetztBreite = 0;
 
+protected:
+    qint32 &LetzteGroesse() override { return LetztBreite; }
+
 private:
+    // The picture face-up card i shows, or a null one.
+    Picture cardPicture(int i) const;
     void apply(const MemorySteps &steps);
     void repaintWindow();
     void prefetchCards();

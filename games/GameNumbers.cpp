@@ -5,7 +5,6 @@
 #include "games/GameRoutines.h"
 #include "games/Pictures.h"
 
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -66,7 +65,7 @@ void NumberButton::paintEvent(QPaintEvent *)
 }
 
 GameNumbers::GameNumbers(QWidget *parent)
-    : GameWindow(parent)
+    : BoardGame(ShowAnswerPeriod, parent)
 {
     resize(690, 515);
     for (int i = 1; i <= NumbersCells; ++i) {
@@ -81,31 +80,11 @@ GameNumbers::GameNumbers(QWidget *parent)
         RateZahl[k]->setObjectName(QStringLiteral("RateZahl%1").arg(k));
         RateZahl[k]->setGeometry(6 + 76 * (k - 1), 425, DesignButton, DesignButton);
     }
-    // Precise: a coarse timer may fire up to 5 % early.
-    ShowAnswer.setTimerType(Qt::PreciseTimer);
-    ShowAnswer.setInterval(ShowAnswerPeriod);
-    ShowAnswer.setSingleShot(true);
-    connect(&ShowAnswer, &QTimer::timeout, this, &GameNumbers::ShowAnswer_Action);
 }
 
 void GameNumbers::Event_Open()
 {
     Initialize();
-}
-
-void GameNumbers::Event_Close()
-{
-    TimerOff(ShowAnswer);
-}
-
-void GameNumbers::Event_Paint(QPainter &)
-{
-    SetzeGroesse();
-}
-
-void GameNumbers::Event_Resize()
-{
-    SetzeGroesse();
 }
 
 bool GameNumbers::Event_KeyDown(const QString &key)
@@ -143,18 +122,6 @@ bool GameNumbers::RateZahl_MouseDown(int button, int, int)
     return false;
 }
 
-bool GameNumbers::_AblageFullscreen_Action()
-{
-    GameWindow::_AblageFullscreen_Action();
-    // Lay out for the space the menu bar gave or took, not the old size.
-    if (layout())
-        layout()->activate();
-    // Anew even when the side stays: the menu bar moved the free space.
-    LetztBildGroesse = 0;
-    SetzeGroesse();
-    return false;
-}
-
 void GameNumbers::ShowAnswer_Action()
 {
     RemoveWrong();
@@ -164,8 +131,7 @@ void GameNumbers::Initialize()
 {
     ZeigeMenuNachVollbild();
     TimerOneShot(ShowAnswer);
-    LetztBildGroesse = 0;
-    SetzeGroesse();
+    NeuLayout();
     SetzeAktWerte();
     SetzeBilder();
 }
@@ -174,9 +140,8 @@ void GameNumbers::SetzeGroesse()
 {
     const QSize area = clientArea()->size();
     const NumbersLayout layout = NumbersLayoutFor(area.width(), area.height());
-    if (layout.cell == LetztBildGroesse)
+    if (GroesseUnveraendert(layout.cell))
         return;
-    LetztBildGroesse = layout.cell;
     for (int i = 1; i <= NumbersCells; ++i)
         Bild[i]->setGeometry(layout.cells.at(i));
     for (int k = 1; k <= NumbersButtons; ++k) {

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "games/GameWindow.h"
+#include "games/BoardGame.h"
 #include "games/NumbersQuestion.h"
 
 #include <QPushButton>
-#include <QTimer>
 
 #include <array>
 
@@ -33,7 +32,7 @@ private:
 // The counting game: one picture of the set shown 1 to 9 times in a 5 × 3
 // grid; the child answers with the number buttons or the digit keys. Every
 // 10 s without the right answer one more wrong button goes.
-class GameNumbers : public GameWindow
+class GameNumbers : public BoardGame
 {
     Q_OBJECT
 
@@ -41,28 +40,26 @@ public:
     explicit GameNumbers(QWidget *parent = nullptr);
 
     void Event_Open() override;
-    void Event_Close() override;
-    void Event_Paint(QPainter &g) override;
-    void Event_Resize() override;
     bool Event_KeyDown(const QString &key) override;
     bool Bild_KeyDown(int index, const QString &key) override;
     void Bild_Paint(int index, QPainter &g) override;
     bool RateZahl_MouseDown(int button, int x, int y);
-    bool _AblageFullscreen_Action() override;
-    void ShowAnswer_Action();
+    void ShowAnswer_Action() override;
 
     void Initialize();
-    void SetzeGroesse();
+    void SetzeGroesse() override;
     void SetzeAktWerte();
     void SetzeBilder();
     void RemoveWrong();
 
     std::array<GameCanvas *, NumbersCells + 1> Bild {}; // [0] unused
     std::array<NumberButton *, NumbersButtons + 1> RateZahl {}; // [0] unused
-    QTimer ShowAnswer;
     qint32 AktZahl = 0;
     qint32 AktBild = 0;
     qint32 LetztBildGroesse = 0;
+
+protected:
+    qint32 &LetzteGroesse() override { return LetztBildGroesse; }
 
 private:
     void nextQuestion();

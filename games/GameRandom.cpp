@@ -26,15 +26,6 @@ GameRandom::GameRandom(QWidget *parent)
     : AutoPlayGame(15, 13, parent)
 { }
 
-void GameRandom::Event_Open()
-{
-    ZeigeEndeNachPref();
-    AutoPlayAnzahl = 0;
-    ZeigeMenuNachVollbild();
-    draw.reset();
-    ZeigeBildTon();
-}
-
 bool GameRandom::Event_KeyDown(const QString &)
 {
     ZeigeBildTon();

@@ -35,10 +35,18 @@ class GameRandom : public AutoPlayGame
 public:
     explicit GameRandom(QWidget *parent = nullptr);
 
-    void Event_Open() override;
     bool Event_KeyDown(const QString &key) override;
     bool Event_MouseDown(int x, int y) override;
     void ZeigeBildTon() override;
 
     DrawAhead draw;
+
+protected:
+    void ErsteAnzeige() override
+    {
+        draw.reset();
+        ZeigeBildTon();
+    }
+    // Each step reads its next picture ahead; the set as a whole is not.
+    QStringList VorausLesen() const override { return {}; }
 };

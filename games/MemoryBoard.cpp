@@ -162,7 +162,20 @@ MemorySteps MemoryBoard::TesteBild(int i, qint32 anzahlBild, RandomSource &rando
         break;
     }
     repaint(i);
-    return steps;
+    return withFrameSteps(steps);
+}
+
+MemorySteps MemoryBoard::withFrameSteps(const MemorySteps &steps) const
+{
+    // The window repaints after the click is done: the frame shows the
+    // board as it is then.
+    MemorySteps result;
+    for (const MemoryStep &step : steps) {
+        result.append(step);
+        if (step.kind == MemoryStep::RepaintCard && Geloest.at(step.card))
+            result.append(MemoryStep { MemoryStep::FrameEndsWait, step.card });
+    }
+    return result;
 }
 
 void MemoryBoard::TurnBack()

@@ -19,10 +19,12 @@ int MemoryCardSide(int W, int H, int columns, int rows);
 // the board centred in the area.
 QList<QRect> MemoryCardRects(int W, int H, int columns, int rows, int side);
 
-// One thing the window does after a click, in order.
+// One thing the window does after a click, in order. FrameEndsWait follows
+// the repaint of a card that is solved when the click is done: the frame
+// drawn round its picture (when the picture can be drawn) sets the timer off.
 struct MemoryStep
 {
-    enum Kind { TimerOff, ArmTimer, RepaintCard, RepaintAll, Praise, NewColour };
+    enum Kind { TimerOff, ArmTimer, RepaintCard, RepaintAll, Praise, NewColour, FrameEndsWait };
     Kind kind;
     int card = -1;
 
@@ -65,4 +67,7 @@ public:
     qint32 MemoryAnzahl = 0;
     qint32 MemoryHoehe = 0;
     qint32 MemoryBreite = 0;
+
+private:
+    MemorySteps withFrameSteps(const MemorySteps &steps) const;
 };

@@ -72,6 +72,21 @@ PictureGame::PictureGame(int quitRight, int quitBottom, QWidget *parent)
     EndeButton = new QuitButton(this, quitRight, quitBottom, Bild);
 }
 
+void PictureGame::Event_Open()
+{
+    ZeigeEndeNachPref();
+    NeueSerie();
+    ZeigeMenuNachVollbild();
+    ErsteAnzeige();
+    // Once the first picture is on the screen.
+    PrefetchAfterFirstPaint(VorausLesen());
+}
+
+QStringList PictureGame::VorausLesen() const
+{
+    return QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild);
+}
+
 void PictureGame::Bild_Paint(int, QPainter &g)
 {
     if (AktFarbe.isValid())

@@ -19,6 +19,9 @@ public:
     // bottom edges.
     PictureGame(int quitRight, int quitBottom, QWidget *parent = nullptr);
 
+    // The Quit button, the menu bar, a new series of repetitions, the
+    // game's first display step, then reading ahead.
+    void Event_Open() override;
     void Bild_Paint(int index, QPainter &g) override;
     bool Bild_KeyDown(int index, const QString &key) override;
     bool EndeButton_MouseDown(int x, int y);
@@ -28,6 +31,13 @@ public:
     Picture AktPic;
 
 protected:
+    // The game's first display step at opening.
+    virtual void ErsteAnzeige() = 0;
+    // Repetitions start anew at opening; the games without them have none.
+    virtual void NeueSerie() { }
+    // What to read in the background once the first picture is shown: by
+    // default every picture, since any may come next.
+    virtual QStringList VorausLesen() const;
     // EndeButton visible exactly when PrefZeigeEnde: the first opening step.
     void ZeigeEndeNachPref();
     // The box a picture is read for: the canvas, in device pixels.
@@ -56,4 +66,7 @@ public:
 
     QTimer AutoPlay;
     qint32 AutoPlayAnzahl = 0;
+
+protected:
+    void NeueSerie() override { AutoPlayAnzahl = 0; }
 };

@@ -31,6 +31,7 @@ public:
         ZeigeMenuNachVollbild();
         ZeigeBildTon();
     }
+    void ErsteAnzeige() override { ZeigeBildTon(); }
     bool Event_KeyDown(const QString &key) override
     {
         keys.append(key);

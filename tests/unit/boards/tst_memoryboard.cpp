@@ -83,6 +83,9 @@ QString describe(const MemorySteps &steps)
         case MemoryStep::NewColour:
             words << QStringLiteral("colour");
             break;
+        case MemoryStep::FrameEndsWait:
+            words << QStringLiteral("frame%1").arg(step.card);
+            break;
         }
     }
     return words.join(QLatin1Char(' '));
@@ -321,10 +324,10 @@ void MemoryBoardTest::turns_data()
         << QList<int> { 3 } << none << 3 << none << none << "off arm r3 r3";
     QTest::newRow("one open: the partner, a pair")
         << QList<int> { 2 } << none << 3 << none << QList<int> { 2, 3 }
-        << "off arm r2 praise r3 r3";
+        << "off arm r2 frame2 praise r3 frame3 r3 frame3";
     QTest::newRow("one open: the partner below it")
         << QList<int> { 7 } << none << 6 << none << QList<int> { 6, 7 }
-        << "off arm r7 praise r6 r6";
+        << "off arm r7 frame7 praise r6 frame6 r6 frame6";
     QTest::newRow("one open: another picture opens")
         << QList<int> { 2 } << none << 5 << QList<int> { 2, 5 } << none << "off arm r5";
     QTest::newRow("two open: both close, the third stays closed")
@@ -332,14 +335,16 @@ void MemoryBoardTest::turns_data()
     QTest::newRow("two open: one of them clicked")
         << QList<int> { 2, 5 } << none << 5 << none << none << "off r2 r5 r5";
     QTest::newRow("last pair found: no new deal yet")
-        << QList<int> { 10 } << allButLast << 11 << none << all << "off arm r10 praise r11 r11";
+        << QList<int> { 10 } << allButLast << 11 << none << all
+        << "off arm r10 frame10 praise r11 frame11 r11 frame11";
     QTest::newRow("finished: a new deal, no card opens")
         << none << all << 4 << none << none << "off colour all r4";
     QTest::newRow("solved card while none open: counts as open")
-        << none << QList<int> { 0, 1 } << 0 << QList<int> { 0 } << QList<int> { 0, 1 } << "off r0";
+        << none << QList<int> { 0, 1 } << 0 << QList<int> { 0 } << QList<int> { 0, 1 }
+        << "off r0 frame0";
     QTest::newRow("solved card, then its partner: a pair again")
         << QList<int> { 0 } << QList<int> { 0, 1 } << 1 << none << QList<int> { 0, 1 }
-        << "off arm r0 praise r1 r1";
+        << "off arm r0 frame0 praise r1 frame1 r1 frame1";
     QTest::newRow("solved card, then another: two open")
         << QList<int> { 0 } << QList<int> { 0, 1 } << 4 << QList<int> { 0, 4 }
         << QList<int> { 0, 1 } << "off arm r4";

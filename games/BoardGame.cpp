@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "games/BoardGame.h"
+#include "games/GameRoutines.h"
+
+#include <QLayout>
+
+BoardGame::BoardGame(int answerPeriod, QWidget *parent)
+    : GameWindow(parent)
+{
+    // Precise: a coarse timer may fire up to 5 % early.
+    ShowAnswer.setTimerType(Qt::PreciseTimer);
+    ShowAnswer.setInterval(answerPeriod);
+    ShowAnswer.setSingleShot(true);
+    connect(&ShowAnswer, &QTimer::timeout, this, &BoardGame::ShowAnswer_Action);
+}
+
+void BoardGame::Event_Close()
+{
+    TimerOff(ShowAnswer);
+}
+
+void BoardGame::Event_Paint(QPainter &)
+{
+    SetzeGroesse();
+}
+
+void BoardGame::Event_Resize()
+{
+    SetzeGroesse();
+}
+
+bool BoardGame::_AblageFullscreen_Action()
+{
+    GameWindow::_AblageFullscreen_Action();
+    // The client area takes or gives the menu bar's space now, not at the
+    // next layout pass, so the cells are placed for the new size at once.
+    if (layout())
+        layout()->activate();
+    NeuLayout();
+    return false;
+}
+
+bool BoardGame::GroesseUnveraendert(qint32 size)
+{
+    if (size == LetzteGroesse())
+        return true;
+    LetzteGroesse() = size;
+    return false;
+}
+
+void BoardGame::NeuLayout()
+{
+    LetzteGroesse() = 0;
+    SetzeGroesse();
+}
