@@ -16,6 +16,7 @@
 #include "core/Shared.h"
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
+#include "games/GameRandom.h"
 #include "games/Pictures.h"
 #include "shell/App.h"
 
@@ -150,6 +151,16 @@ public:
         return m_keys.isEmpty() ? QChar(u'a' + i % 26) : m_keys.at(i % m_keys.size());
     }
     QString keys() const { return m_keys; }
+    // Whether the picture the next key brings is in the cache: the keypress
+    // game's keys were chosen so.
+    static bool readAhead(GameWindow *game, const QSize &box)
+    {
+        if (auto *random = qobject_cast<GameRandom *>(game))
+            return PictureCache::holds(random->draw.nextPath(), box);
+        if (auto *letter = qobject_cast<GameLetter *>(game))
+            return PictureCache::holds(letter->draw.nextPath(), box);
+        return PictureCache::capacity() > 0;
+    }
 
 private:
     QString m_keys;
@@ -181,6 +192,7 @@ int playKeys(const QString &kindName, const QString &folder, int presses, int pa
         qPrintable(choice.keys()));
     for (int i = 0; i < presses; ++i) {
         const char key = choice.next(i).toLatin1();
+        const bool ready = choice.readAhead(game, canvas->size() * canvas->devicePixelRatioF());
         watch.shownAt.reset();
         const qint64 pressed = watch.now();
         QTest::keyPress(game->windowHandle(), key);
@@ -191,7 +203,7 @@ int playKeys(const QString &kindName, const QString &folder, int presses, int pa
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (!watch.shownAt)
             return 3;
-        std::printf("key %.3f\n", (*watch.shownAt - pressed) / 1e6);
+        std::printf("key %.3f %d\n", (*watch.shownAt - pressed) / 1e6, int(ready));
         std::fflush(stdout);
         QTest::qWait(pace);
     }
@@ -228,9 +240,10 @@ QList<Case> cases()
     return all;
 }
 
-// The key times of one child run, in ms; empty when it failed.
-QList<double> timesOfChild(
-    const Case &c, const QString &folder, const QString &screen, const QStringList &pass)
+// The key times of one child run, in ms; empty when it failed. Counts the
+// keys whose picture had been read when they came.
+QList<double> timesOfChild(const Case &c, const QString &folder, const QString &screen,
+    const QStringList &pass, int &ready)
 {
     QStringList arguments { QStringLiteral("--play"), c.kind, QStringLiteral("--app"), folder };
     arguments << pass;
@@ -239,8 +252,11 @@ QList<double> timesOfChild(
     QList<double> times;
     const std::optional<QByteArray> out = runChild(screen, arguments);
     for (const QByteArray &line : out.value_or(QByteArray()).split('\n')) {
-        if (line.startsWith("key "))
-            times << line.mid(4).toDouble();
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3 && fields.at(0) == "key") {
+            times << fields.at(1).toDouble();
+            ready += fields.at(2).toInt();
+        }
     }
     return times;
 }
@@ -272,9 +288,10 @@ int runAll(const QCommandLineParser &args)
     std::pair<double, double> floor; // median, p90 of the small pictures
     for (const Case &c : cases()) {
         QList<double> times;
+        int ready = 0;
         for (int run = 0; run < runs; ++run)
             times << timesOfChild(
-                c, c.set == QLatin1String("photos") ? photos : small, screen, pass);
+                c, c.set == QLatin1String("photos") ? photos : small, screen, pass, ready);
         if (times.isEmpty()) {
             ++failed;
             std::printf("| %s | %s | failed |\n", qPrintable(benchmark), qPrintable(c.label));
@@ -285,9 +302,9 @@ int runAll(const QCommandLineParser &args)
         if (c.set == QLatin1String("small"))
             floor = { median, p90 };
         std::printf("| %s | %s | median %.1f ms, p90 %.1f, max %.1f; against the floor: median "
-                    "%+.1f, p90 %+.1f |\n",
+                    "%+.1f, p90 %+.1f; %d of %d keys found their picture read |\n",
             qPrintable(benchmark), qPrintable(c.label), median, p90, quantile(times, 1.0),
-            median - floor.first, p90 - floor.second);
+            median - floor.first, p90 - floor.second, ready, int(times.size()));
         std::fflush(stdout);
     }
     return failed == 0 ? 0 : 1;
