@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QTimer>
 
 #include <chrono>
 
@@ -59,7 +58,9 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     Platform::onTerminationRequest([] { Seams::quit().requestQuit(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &tirolla,
         [&tirolla](QSessionManager &) { tirolla.SchreibePref(); });
-    QTimer::singleShot(0, &tirolla, &app::Event_Open);
+    // Before the event loop: the window system maps the first window while
+    // the loop starts (the accessibility bridge looks for its bus then).
+    tirolla.Event_Open();
     const int result = QApplication::exec();
     Seams::setSound(nullptr);
     return result;
