@@ -4,6 +4,7 @@
 // its `tirolla` command on a private X server. Each user gets an application
 // folder of their own, whose sets and settings survive an upgrade while its
 // program files follow the installed ones.
+#include "Files.h"
 #include "TestSeams.h"
 #include "XDisplay.h"
 #include "core/Resourcen.h"
@@ -21,19 +22,6 @@
 namespace {
 
 const QString App = QStringLiteral("usr/lib/tirolla");
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size();
-}
 
 QStringList fileNames(const QString &folder)
 {
@@ -147,7 +135,7 @@ void DebianPackageTest::filesInTheirPlaces()
 void DebianPackageTest::desktopFileStartsTheCommand()
 {
     const QString desktop = QString::fromUtf8(
-        contents(root(QStringLiteral("usr/share/applications/" TIROLLA_APP_ID ".desktop"))));
+        readFile(root(QStringLiteral("usr/share/applications/" TIROLLA_APP_ID ".desktop"))));
     QVERIFY(desktop.contains(QStringLiteral("\nExec=tirolla\n")));
     QVERIFY(desktop.contains(QStringLiteral("\nExec=tirolla --sets\n")));
     QVERIFY(QFileInfo(root(QStringLiteral("usr/bin/tirolla"))).isExecutable());
@@ -253,16 +241,16 @@ QByteArray DebianPackageTest::newerPackage()
         return {};
     const QString launcher = tree + u'/' + App + QStringLiteral("/Tirolla");
     // Bytes after an ELF file's end are never loaded.
-    const QByteArray changed = contents(launcher) + QByteArrayLiteral("newer build");
+    const QByteArray changed = readFile(launcher) + QByteArrayLiteral("newer build");
     const QString control = tree + QStringLiteral("/DEBIAN/control");
-    QByteArray fields = contents(control);
+    QByteArray fields = readFile(control);
     fields.replace("Version: " TIROLLA_VERSION "\n", "Version: " TIROLLA_VERSION ".1\n");
-    QByteArray sums = contents(tree + QStringLiteral("/DEBIAN/md5sums"));
+    QByteArray sums = readFile(tree + QStringLiteral("/DEBIAN/md5sums"));
     const QByteArray oldSum
-        = QCryptographicHash::hash(contents(launcher), QCryptographicHash::Md5).toHex();
+        = QCryptographicHash::hash(readFile(launcher), QCryptographicHash::Md5).toHex();
     sums.replace(oldSum, QCryptographicHash::hash(changed, QCryptographicHash::Md5).toHex());
-    if (!write(launcher, changed) || !write(control, fields)
-        || !write(tree + QStringLiteral("/DEBIAN/md5sums"), sums))
+    if (!writeFile(launcher, changed) || !writeFile(control, fields)
+        || !writeFile(tree + QStringLiteral("/DEBIAN/md5sums"), sums))
         return {};
     const ProcessRun build = tool("dpkg-deb",
         { QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree,
@@ -279,8 +267,8 @@ void DebianPackageTest::userFolderKeepsItsSetsOverAnUpgrade()
         return;
 
     // Made from the installed folder, and writable.
-    QCOMPARE(contents(own + QStringLiteral("/Tirolla")),
-        contents(root(App + QStringLiteral("/Tirolla"))));
+    QCOMPARE(readFile(own + QStringLiteral("/Tirolla")),
+        readFile(root(App + QStringLiteral("/Tirolla"))));
     QVERIFY(QFileInfo(own + QStringLiteral("/Tirolla")).isExecutable());
     QCOMPARE(
         fileNames(own + QStringLiteral("/Set 1")), fileNames(root(App + QStringLiteral("/Set 1"))));
@@ -292,30 +280,30 @@ void DebianPackageTest::userFolderKeepsItsSetsOverAnUpgrade()
     cat.fill(Qt::darkYellow);
     const QString ourCat = own + QStringLiteral("/Set 3/Our cat.png");
     QVERIFY(cat.save(ourCat));
-    const QByteArray catBytes = contents(ourCat);
+    const QByteArray catBytes = readFile(ourCat);
     const QString taken
         = fileNames(own + QStringLiteral("/Set 1")).filter(QStringLiteral(".png")).value(0);
     QVERIFY(!taken.isEmpty());
     QVERIFY(QFile::remove(own + QStringLiteral("/Set 1/") + taken));
-    const QByteArray settings = contents(path(QStringLiteral("config/Tirolla.ini")));
+    const QByteArray settings = readFile(path(QStringLiteral("config/Tirolla.ini")));
     QVERIFY(!settings.isEmpty());
-    QVERIFY(write(own + QStringLiteral("/Tirolla.ini"), settings));
+    QVERIFY(writeFile(own + QStringLiteral("/Tirolla.ini"), settings));
 
     const QByteArray newLauncher = newerPackage();
     QVERIFY(!newLauncher.isEmpty());
     const ProcessRun upgrade = tool(
         "dpkg-deb", { QStringLiteral("-x"), path(QStringLiteral("tirolla_newer.deb")), root({}) });
     QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.output));
-    QCOMPARE(contents(root(App + QStringLiteral("/Tirolla"))), newLauncher);
+    QCOMPARE(readFile(root(App + QStringLiteral("/Tirolla"))), newLauncher);
 
     startAndQuit();
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(contents(own + QStringLiteral("/Tirolla")), newLauncher);
+    QCOMPARE(readFile(own + QStringLiteral("/Tirolla")), newLauncher);
     QVERIFY(QFileInfo(own + QStringLiteral("/Tirolla")).isExecutable());
-    QCOMPARE(contents(ourCat), catBytes);
+    QCOMPARE(readFile(ourCat), catBytes);
     QVERIFY(!QFileInfo::exists(own + QStringLiteral("/Set 1/") + taken));
-    QCOMPARE(contents(own + QStringLiteral("/Tirolla.ini")), settings);
+    QCOMPARE(readFile(own + QStringLiteral("/Tirolla.ini")), settings);
     QVERIFY(fileNames(own).filter(QStringLiteral(".new")).isEmpty());
 }
 

@@ -4,6 +4,7 @@
 // dialogs, every game kind, Quit and the settings file where Windows keeps
 // it. The i686 product, which cannot run here, is read: the runtime library
 // exports MainExport by its bare name and needs nothing but Windows.
+#include "Files.h"
 #include "TestSeams.h"
 #include "XDisplay.h"
 #include "core/Preferences.h"
@@ -25,21 +26,6 @@ namespace {
 
 const QString RuntimeFile = QStringLiteral("VantorGUIFramework32.DLL");
 const QString LibsFolder = QStringLiteral("Tirolla Libs");
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo &entry :
-        source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 const QList<QColor> Backgrounds { QColor(250, 169, 147), QColor(193, 228, 235),
     QColor(255, 249, 188), QColor(226, 240, 136) };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PrefsFiles.h"
 #include "TestSeams.h"
 #include "core/Preferences.h"
 #include "core/Shared.h"

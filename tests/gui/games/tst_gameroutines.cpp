@@ -8,20 +8,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-namespace {
-// Opens the files that exist and are not empty, as the real output would.
-class FileSound final : public SoundOutput
-{
-public:
-    QStringList tried;
-    bool play(const QString &path) override
-    {
-        tried.append(path);
-        return QFileInfo(path).size() > 0;
-    }
-};
-} // namespace
-
 class GameRoutinesTest : public QObject
 {
     Q_OBJECT
@@ -169,7 +155,6 @@ void GameRoutinesTest::playPicSound()
     QFETCH(QStringList, expected);
     TestEnvironment env;
     FileSound sound;
-    Seams::setSound(&sound);
     const QDir set(env.makeSet(1));
     for (const QString &entry : files) {
         const QStringList parts = entry.split(QLatin1Char(':'));
@@ -186,10 +171,7 @@ void GameRoutinesTest::playPicSound()
 
     PlayPicSound(picture.isEmpty() ? QString() : set.filePath(picture));
 
-    QStringList tried;
-    for (const QString &path : std::as_const(sound.tried))
-        tried.append(QFileInfo(path).fileName());
-    QCOMPARE(tried, expected);
+    QCOMPARE(sound.tried, expected);
 }
 
 void GameRoutinesTest::keyText_data()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
 #include "PictureFiles.h"
 #include "games/Pictures.h"
 
@@ -33,7 +34,7 @@ private:
 QString PicturesTest::file(const QString &name, const QByteArray &bytes)
 {
     const QString path = QDir(m_dir.path()).filePath(name);
-    PictureFiles::write(path, bytes);
+    writeFile(path, bytes);
     return path;
 }
 

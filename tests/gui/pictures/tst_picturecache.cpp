@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
 #include "PictureFiles.h"
 #include "games/Pictures.h"
 
@@ -65,7 +66,7 @@ void compare(const Picture &got, const Picture &want)
 QString PictureCacheTest::file(const QString &name, const QByteArray &bytes)
 {
     const QString path = QDir(m_dir.path()).filePath(name);
-    PictureFiles::write(path, bytes);
+    writeFile(path, bytes);
     return path;
 }
 
@@ -147,7 +148,7 @@ void PictureCacheTest::fileChangedOnDisk()
 
     const QByteArray green = PictureFiles::png({ 64, 48 }, Qt::green);
     QCOMPARE(green.size(), size); // one colour: the same compressed length
-    PictureFiles::write(path, green);
+    QVERIFY(writeFile(path, green));
     if (keepTimeAndSize) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -212,7 +213,7 @@ void PictureCacheTest::missingFilesAreNotKept()
     QVERIFY(LoadPic(broken, QSize(100, 100)).isNull());
     QCOMPARE(PictureCache::count(), 0);
     // Written later, it is read then.
-    PictureFiles::write(missing, PictureFiles::jpeg(QSize(50, 50)));
+    QVERIFY(writeFile(missing, PictureFiles::jpeg(QSize(50, 50))));
     QVERIFY(!LoadPic(missing, QSize(100, 100)).isNull());
 }
 

@@ -47,11 +47,8 @@ void LaunchedProductTest::initTestCase()
 {
     QVERIFY(temp_.isValid());
     prefix_ = temp_.filePath(QStringLiteral("Tirolla"));
-    const ProcessRun install = runProcess(QStringLiteral(TIROLLA_CMAKE),
-        { QStringLiteral("--install"), QStringLiteral(TIROLLA_BUILD_DIR),
-            QStringLiteral("--prefix"), prefix_ },
-        QProcessEnvironment::systemEnvironment(), 300000);
-    QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+    const QString staged = stageProduct(prefix_);
+    QVERIFY2(staged.isEmpty(), qPrintable(staged));
     const QString failed = display_.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }

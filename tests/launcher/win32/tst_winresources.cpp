@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reads Tirolla.exe back, the i686 product and the x86_64 test build: machine,
 // imports and every resource.
+#include "Files.h"
 #include "PeReader.h"
 
 #include <QFile>
@@ -15,12 +16,6 @@ constexpr quint16 MachineAmd64 = 0x8664;
 constexpr quint16 SubsystemGui = 2;
 constexpr quint32 Icon = 3, IconGroup = 14, Version = 16, Manifest = 24;
 constexpr quint32 English = 1033;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString describe(const PeResource &r)
 {
@@ -86,7 +81,7 @@ void WinResourcesTest::initTestCase_data()
 void WinResourcesTest::init()
 {
     QFETCH_GLOBAL(QString, executable);
-    const QByteArray file = readAll(executable);
+    const QByteArray file = readFile(executable);
     QVERIFY2(!file.isEmpty(), qPrintable(executable));
     QVERIFY2(pe_.read(file), qPrintable(pe_.error()));
     resources_ = pe_.resources();
@@ -249,7 +244,7 @@ void WinResourcesTest::entryPointKeepsItsBareName()
     if (machine != MachineI386)
         QSKIP("one calling convention on 64-bit Windows");
     PeReader dll;
-    QVERIFY2(dll.read(readAll(QStringLiteral(TEST_RUNTIME_I686))), qPrintable(dll.error()));
+    QVERIFY2(dll.read(readFile(QStringLiteral(TEST_RUNTIME_I686))), qPrintable(dll.error()));
     QCOMPARE(dll.machine(), MachineI386);
     QCOMPARE(dll.exports(), QStringList { "MainExport" });
 }

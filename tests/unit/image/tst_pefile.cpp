@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageReader.h"
+#include "ImageSamples.h"
 #include "PeFile.h"
-#include "Samples.h"
 
 #include <QFile>
 #include <QTest>

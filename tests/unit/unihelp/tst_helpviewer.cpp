@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
 #include "ZipFixture.h"
 #include "core/Translations.h"
 #include "unihelp/HelpArchive.h"
@@ -23,14 +24,6 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
 QByteArray page(const char *title, const char *keywords, const char *body)
 {
     return QByteArray("<html><head><title>") + title + "</title><meta name=\"keywords\" content=\""
@@ -40,28 +33,28 @@ QByteArray page(const char *title, const char *keywords, const char *body)
 // Three pages named out of title order, and a page beside the folder.
 void writeHelp(const QString &base)
 {
-    writeFile(base + "/help/001-Introduction.html",
+    QVERIFY(writeFile(base + "/help/001-Introduction.html",
         page("Welcome", "start, games",
             "<p>Tirolla shows pictures.</p>"
             "<a href=\"002-Games.html\">games</a> <a href=\"https://www.example.org/\">web</a>"
             " <a href=\"mailto:a@example.org\">mail</a> <a href=\"../outside.html\">out</a>"
-            " <a href=\"file:///etc/passwd\">system</a> <a href=\"missing.html\">gone</a>"));
-    writeFile(base + "/help/002-Games.html",
+            " <a href=\"file:///etc/passwd\">system</a> <a href=\"missing.html\">gone</a>")));
+    QVERIFY(writeFile(base + "/help/002-Games.html",
         page("The games", "Games, keys",
-            "<p>Press a key to see pictures, pictures and pictures.</p>"));
-    writeFile(base + "/help/003-Sets.html",
-        page("Game sets", "folders", "<p>Put pictures in a folder.</p>"));
-    writeFile(base + "/outside.html", page("Outside", "", "<p>not help</p>"));
+            "<p>Press a key to see pictures, pictures and pictures.</p>")));
+    QVERIFY(writeFile(base + "/help/003-Sets.html",
+        page("Game sets", "folders", "<p>Put pictures in a folder.</p>")));
+    QVERIFY(writeFile(base + "/outside.html", page("Outside", "", "<p>not help</p>")));
 }
 
 // Two German pages, with umlauts and ß in their text and keywords.
 void writeGermanHelp(const QString &folder)
 {
-    writeFile(folder + "/001-Spiele.html",
+    QVERIFY(writeFile(folder + "/001-Spiele.html",
         page("Spiele", "Zahlen, Übung, Affe, Öl, Straße",
-            "<p>Übung macht den Meister: Übungen für jeden Tag, auf der Straße.</p>"));
-    writeFile(folder + "/002-Ordner.html",
-        page("Ordner", "Ufer, Äpfel, Ordner, Apfel", "<p>DIE STRASSE ZUM ORDNER AM UFER.</p>"));
+            "<p>Übung macht den Meister: Übungen für jeden Tag, auf der Straße.</p>")));
+    QVERIFY(writeFile(folder + "/002-Ordner.html",
+        page("Ordner", "Ufer, Äpfel, Ordner, Apfel", "<p>DIE STRASSE ZUM ORDNER AM UFER.</p>")));
 }
 
 QString fileName(const QString &path)
@@ -132,7 +125,7 @@ void HelpViewerTest::pagesAreReadWithTitlesAndKeywords()
     QVERIFY(pages.at(1).text.contains("Press a key"));
     QVERIFY(!pages.at(1).text.contains("<p>"));
     // A page without a title is named after its file.
-    writeFile(help() + "/004-Untitled.html", "<p>no title</p>");
+    QVERIFY(writeFile(help() + "/004-Untitled.html", "<p>no title</p>"));
     QCOMPARE(readHelpPage(help() + "/004-Untitled.html").title, "004-Untitled");
 }
 
@@ -362,7 +355,7 @@ void HelpViewerTest::damagedArchiveLeavesNoFolder()
     QFETCH(QByteArray, contents);
     QFETCH(bool, exists);
     if (exists)
-        writeFile(m_base.filePath("Help.vv"), contents);
+        QVERIFY(writeFile(m_base.filePath("Help.vv"), contents));
     QTemporaryDir temp;
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));

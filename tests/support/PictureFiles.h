@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Picture files for the game tests, written into a test's temporary folder.
+// Picture files for the game tests, written into a test's temporary folder
+// with writeFile().
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,4 @@ QByteArray jpegClaiming(int width, int height);
 QByteArray pngHeaderClaiming(int width, int height);
 QByteArray png(QSize size, QColor colour);
 QByteArray randomBytes(int count);
-
-void write(const QString &path, const QByteArray &bytes);
 } // namespace PictureFiles

@@ -17,15 +17,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-bool JudgingSound::play(const QString &path)
-{
-    ++plays;
-    auto judged = m_judged.find(path);
-    if (judged == m_judged.end())
-        judged = m_judged.insert(path, SoundPool::isSoundFile(path));
-    return *judged;
-}
-
 PaintCounter::PaintCounter()
 {
     QCoreApplication::instance()->installEventFilter(this);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PictureFiles.h"
+#include "Crc32.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -22,17 +22,6 @@ QByteArray encode(const QImage &image, const char *format, bool progressive = fa
     writer.setProgressiveScanWrite(progressive);
     writer.write(image);
     return bytes;
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : data) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 QByteArray bigEndian16(int value)
@@ -103,13 +92,6 @@ QByteArray randomBytes(int count)
     for (char &byte : bytes)
         byte = char(generator.bounded(256));
     return bytes;
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
 }
 
 } // namespace PictureFiles

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ZipFixture.h"
+#include "Crc32.h"
 
 #include <QtDebug>
 #include <QtEndian>
@@ -15,17 +16,6 @@ template<typename T> void append(QByteArray &bytes, T value)
     char little[sizeof(T)];
     qToLittleEndian(value, little);
     bytes.append(little, sizeof(T));
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 bool addEntry(zip_t *zip, const Entry &entry)

@@ -6,9 +6,6 @@
 // must always hold is checked. Used by the soak and the hostile-set tests.
 #pragma once
 
-#include "core/Seams.h"
-
-#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QRandomGenerator>
@@ -18,35 +15,6 @@ class GameWindow;
 class QWidget;
 class TestEnvironment;
 class app;
-
-class SeededRandom final : public RandomSource
-{
-public:
-    explicit SeededRandom(quint32 seed)
-        : m_generator(seed)
-    { }
-    double next() override
-    {
-        ++draws;
-        return m_generator.generateDouble();
-    }
-    quint64 draws = 0;
-
-private:
-    QRandomGenerator m_generator;
-};
-
-// Opens what a real sound output would: files whose content is audio. Keeps
-// no list, only a count; judges each file once, as the set does not change.
-class JudgingSound final : public SoundOutput
-{
-public:
-    bool play(const QString &path) override;
-    quint64 plays = 0;
-
-private:
-    QHash<QString, bool> m_judged;
-};
 
 // Counts the paints the events lead to, so a run shows it drew as it went.
 class PaintCounter final : public QObject

@@ -1,9 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FaultSupport.h"
+#include "PrefsFiles.h"
 #include "core/Preferences.h"
 #include "core/Shared.h"
 
 #include <QBuffer>
+#include <QSaveFile>
+
+bool writePrefs(const QString &path, qint32 kind, qint32 set)
+{
+    Prefs::setDefaults();
+    AktSpielart = kind;
+    AktSpielset = set;
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly);
+    if (written)
+        Prefs::writeState(file);
+    resetSharedState();
+    return written && file.commit();
+}
 
 void setVariant(int variant)
 {
@@ -32,4 +46,16 @@ QByteArray variantBytes(int variant)
     buffer.open(QIODevice::WriteOnly);
     Prefs::writeState(buffer);
     return buffer.data();
+}
+
+QByteArray withSetName(const QByteArray &file, int set, const QByteArray &name)
+{
+    // Six 4-byte values, then per set a name and four 4-byte flags.
+    qsizetype at = 24;
+    for (int n = 1; n < set; ++n)
+        at += 1 + static_cast<uchar>(file.at(at)) + 16;
+    const QByteArray stored = QByteArray(1, char(name.size())) + name;
+    QByteArray result = file;
+    result.replace(at, 1 + static_cast<uchar>(file.at(at)), stored);
+    return result;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostileSet.h"
+#include "Files.h"
 #include "PictureFiles.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ QList<HostileItem> makeHostileSet(const QDir &set, bool bulk)
     const QByteArray photo = PictureFiles::jpeg(QSize(320, 240));
     const QByteArray small = PictureFiles::png(QSize(24, 16), QColor(200, 60, 40));
     auto put = [&set](const QString &name, const QByteArray &bytes) {
-        PictureFiles::write(set.filePath(name), bytes);
+        writeFile(set.filePath(name), bytes);
         return name;
     };
 

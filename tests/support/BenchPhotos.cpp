@@ -1,41 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchPhotos.h"
+#include "PictureFiles.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QtEndian>
 
 namespace BenchPhotos {
-
-namespace {
-QByteArray bigEndian16(int value)
-{
-    QByteArray bytes(2, 0);
-    qToBigEndian<quint16>(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray bytes(4, 0);
-    qToBigEndian<quint32>(value, bytes.data());
-    return bytes;
-}
-
-// An APP1 segment holding only the orientation tag.
-QByteArray exifOrientation(int orientation)
-{
-    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
-    tiff += bigEndian16(1);
-    tiff += bigEndian16(0x0112) + bigEndian16(3) + bigEndian32(1);
-    tiff += bigEndian16(orientation) + QByteArray(2, 0);
-    tiff += bigEndian32(0);
-    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
-    return QByteArray("\xFF\xE1", 2) + bigEndian16(int(body.size()) + 2) + body;
-}
-} // namespace
 
 QImage photo(int seed, QSize size)
 {
@@ -81,7 +53,7 @@ QByteArray phoneJpeg(const QImage &image, int orientation)
         return {};
     if (orientation == 1)
         return bytes;
-    return bytes.left(2) + exifOrientation(orientation) + bytes.mid(2);
+    return PictureFiles::withExifOrientation(bytes, orientation);
 }
 
 } // namespace BenchPhotos

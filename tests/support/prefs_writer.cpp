@@ -6,7 +6,8 @@
 //   prefs_writer once <app folder> <prefs folder>
 //     reads the preferences as at start, changes them and writes them once;
 //     exit code 3 when the file was not found in the application's folder
-#include "FaultSupport.h"
+#include "PrefsFiles.h"
+#include "TestSeams.h"
 #include "core/Shared.h"
 #include "shell/App.h"
 
