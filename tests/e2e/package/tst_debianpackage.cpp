@@ -4,6 +4,7 @@
 // its `tirolla` command on a private X server. Each user gets an application
 // folder of their own, whose sets and settings survive an upgrade while its
 // program files follow the installed ones.
+#include "Checks.h"
 #include "Files.h"
 #include "TestSeams.h"
 #include "XDisplay.h"
@@ -262,7 +263,7 @@ QByteArray DebianPackageTest::newerPackage()
 void DebianPackageTest::userFolderKeepsItsSetsOverAnUpgrade()
 {
     const QString own = path(QStringLiteral("data/tirolla"));
-    startAndQuit();
+    CHECK_CALL(startAndQuit());
     if (QTest::currentTestFailed())
         return;
 
@@ -296,7 +297,7 @@ void DebianPackageTest::userFolderKeepsItsSetsOverAnUpgrade()
     QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.output));
     QCOMPARE(readFile(root(App + QStringLiteral("/Tirolla"))), newLauncher);
 
-    startAndQuit();
+    CHECK_CALL(startAndQuit());
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(readFile(own + QStringLiteral("/Tirolla")), newLauncher);

@@ -31,6 +31,9 @@ template<typename Answer> int setPreferences(app &application, Answer answer)
     QTimer::singleShot(0, [&] {
         if (auto *dialog = qobject_cast<VoreinMenue *>(QApplication::activeModalWidget())) {
             answer(*dialog);
+            // A check that failed in the answer would leave the dialog open.
+            if (QTest::currentTestFailed() && dialog->isVisible())
+                dialog->reject();
             result = dialog->result();
         }
     });
@@ -520,7 +523,8 @@ void VoreinMenueTest::menuCommandRunsTheDialogModally()
     bool modal = false;
     QTimer::singleShot(0, this, [&] {
         auto *dialog = qobject_cast<VoreinMenue *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog)
+            return; // and `modal` stays false
         modal = dialog->isModal();
         box(*dialog, "ZeigeEnde")->setChecked(true);
         control<QPushButton>(*dialog, "OK", 0)->click();

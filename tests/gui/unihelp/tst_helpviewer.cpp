@@ -31,30 +31,31 @@ QByteArray page(const char *title, const char *keywords, const char *body)
 }
 
 // Three pages named out of title order, and a page beside the folder.
-void writeHelp(const QString &base)
+bool writeHelp(const QString &base)
 {
-    QVERIFY(writeFile(base + "/help/001-Introduction.html",
-        page("Welcome", "start, games",
-            "<p>Tirolla shows pictures.</p>"
-            "<a href=\"002-Games.html\">games</a> <a href=\"https://www.example.org/\">web</a>"
-            " <a href=\"mailto:a@example.org\">mail</a> <a href=\"../outside.html\">out</a>"
-            " <a href=\"file:///etc/passwd\">system</a> <a href=\"missing.html\">gone</a>")));
-    QVERIFY(writeFile(base + "/help/002-Games.html",
-        page("The games", "Games, keys",
-            "<p>Press a key to see pictures, pictures and pictures.</p>")));
-    QVERIFY(writeFile(base + "/help/003-Sets.html",
-        page("Game sets", "folders", "<p>Put pictures in a folder.</p>")));
-    QVERIFY(writeFile(base + "/outside.html", page("Outside", "", "<p>not help</p>")));
+    return writeFile(base + "/help/001-Introduction.html",
+               page("Welcome", "start, games",
+                   "<p>Tirolla shows pictures.</p>"
+                   "<a href=\"002-Games.html\">games</a>"
+                   " <a href=\"https://www.example.org/\">web</a>"
+                   " <a href=\"mailto:a@example.org\">mail</a> <a href=\"../outside.html\">out</a>"
+                   " <a href=\"file:///etc/passwd\">system</a> <a href=\"missing.html\">gone</a>"))
+        && writeFile(base + "/help/002-Games.html",
+            page("The games", "Games, keys",
+                "<p>Press a key to see pictures, pictures and pictures.</p>"))
+        && writeFile(base + "/help/003-Sets.html",
+            page("Game sets", "folders", "<p>Put pictures in a folder.</p>"))
+        && writeFile(base + "/outside.html", page("Outside", "", "<p>not help</p>"));
 }
 
 // Two German pages, with umlauts and ß in their text and keywords.
-void writeGermanHelp(const QString &folder)
+bool writeGermanHelp(const QString &folder)
 {
-    QVERIFY(writeFile(folder + "/001-Spiele.html",
-        page("Spiele", "Zahlen, Übung, Affe, Öl, Straße",
-            "<p>Übung macht den Meister: Übungen für jeden Tag, auf der Straße.</p>")));
-    QVERIFY(writeFile(folder + "/002-Ordner.html",
-        page("Ordner", "Ufer, Äpfel, Ordner, Apfel", "<p>DIE STRASSE ZUM ORDNER AM UFER.</p>")));
+    return writeFile(folder + "/001-Spiele.html",
+               page("Spiele", "Zahlen, Übung, Affe, Öl, Straße",
+                   "<p>Übung macht den Meister: Übungen für jeden Tag, auf der Straße.</p>"))
+        && writeFile(folder + "/002-Ordner.html",
+            page("Ordner", "Ufer, Äpfel, Ordner, Apfel", "<p>DIE STRASSE ZUM ORDNER AM UFER.</p>"));
 }
 
 QString fileName(const QString &path)
@@ -112,7 +113,7 @@ void HelpViewerTest::init()
 {
     QDir(m_base.path()).removeRecursively();
     QDir().mkpath(m_base.path());
-    writeHelp(m_base.path());
+    QVERIFY(writeHelp(m_base.path()));
 }
 
 void HelpViewerTest::pagesAreReadWithTitlesAndKeywords()
@@ -193,7 +194,7 @@ void HelpViewerTest::germanSearch()
     QFETCH(QString, query);
     QFETCH(QStringList, titles);
     QTemporaryDir folder;
-    writeGermanHelp(folder.path());
+    QVERIFY(writeGermanHelp(folder.path()));
     const QList<HelpPage> pages = loadHelpPages(folder.path());
     QStringList found;
     for (const int index : searchHelpPages(pages, query))
@@ -204,7 +205,7 @@ void HelpViewerTest::germanSearch()
 void HelpViewerTest::germanIndexAndViewer()
 {
     QTemporaryDir folder;
-    writeGermanHelp(folder.path());
+    QVERIFY(writeGermanHelp(folder.path()));
     const QList<HelpPage> pages = loadHelpPages(folder.path());
     QStringList keywords;
     for (const HelpIndexEntry &entry : helpIndex(pages, QLocale(QLocale::German, QLocale::Germany)))

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Checks.h"
 #include "Files.h"
 #include "PictureFiles.h"
 #include "games/Pictures.h"
@@ -110,9 +111,9 @@ void PictureCacheTest::sameImageAsUncached()
     const Picture plain = ReadPic(path, box);
     QVERIFY(!plain.isNull());
 
-    compare(LoadPic(path, box), plain);
+    CHECK_CALL(compare(LoadPic(path, box), plain));
     QCOMPARE(PictureCache::count(), 1);
-    compare(LoadPic(path, box), plain);
+    CHECK_CALL(compare(LoadPic(path, box), plain));
     QCOMPARE(PictureCache::count(), 1);
 
     PictureCache::clear();
@@ -120,7 +121,7 @@ void PictureCacheTest::sameImageAsUncached()
     PictureCache::waitForPrefetch();
     if (box.isValid()) {
         QCOMPARE(PictureCache::count(), 1);
-        compare(LoadPic(path, box), plain);
+        CHECK_CALL(compare(LoadPic(path, box), plain));
         QCOMPARE(PictureCache::count(), 1);
     }
 }
@@ -156,7 +157,7 @@ void PictureCacheTest::fileChangedOnDisk()
     }
     const Picture after = LoadPic(path, box);
     QCOMPARE(after.image.pixelColor(10, 10), QColor(Qt::green));
-    compare(after, ReadPic(path, box));
+    CHECK_CALL(compare(after, ReadPic(path, box)));
 }
 
 void PictureCacheTest::staysWithinItsBound()
@@ -173,15 +174,15 @@ void PictureCacheTest::staysWithinItsBound()
     QCOMPARE(PictureCache::count(), 3);
     QVERIFY(PictureCache::usedBytes() <= PictureCache::capacity());
     // The most recent ones stay; an evicted one reads again, unchanged.
-    compare(LoadPic(paths.last(), box), ReadPic(paths.last(), box));
+    CHECK_CALL(compare(LoadPic(paths.last(), box), ReadPic(paths.last(), box)));
     QCOMPARE(PictureCache::count(), 3);
-    compare(LoadPic(paths.first(), box), ReadPic(paths.first(), box));
+    CHECK_CALL(compare(LoadPic(paths.first(), box), ReadPic(paths.first(), box)));
     QVERIFY(PictureCache::usedBytes() <= PictureCache::capacity());
 
     // A picture larger than the whole bound is shown but not kept.
     PictureCache::clear();
     const QString big = file(QStringLiteral("big.jpg"), PictureFiles::jpeg(QSize(800, 600)));
-    compare(LoadPic(big), ReadPic(big));
+    CHECK_CALL(compare(LoadPic(big), ReadPic(big)));
     QCOMPARE(PictureCache::count(), 0);
 }
 
@@ -199,7 +200,7 @@ void PictureCacheTest::prefetchLeavesRoomForTwo()
     PictureCache::waitForPrefetch();
     QCOMPARE(PictureCache::count(), 4);
     for (int i = 0; i < 4; ++i)
-        compare(LoadPic(paths.at(i), box), ReadPic(paths.at(i), box));
+        CHECK_CALL(compare(LoadPic(paths.at(i), box), ReadPic(paths.at(i), box)));
     QCOMPARE(PictureCache::count(), 4);
 }
 
