@@ -10,28 +10,28 @@ constexpr int MaxResourceEntries = 4096;
 
 bool PeReader::fail(const QString &message)
 {
-    error_ = message;
+    m_error = message;
     return false;
 }
 
 bool PeReader::fits(qint64 offset, qint64 size) const
 {
-    return offset >= 0 && size >= 0 && offset <= file_.size() && size <= file_.size() - offset;
+    return offset >= 0 && size >= 0 && offset <= m_file.size() && size <= m_file.size() - offset;
 }
 
 quint16 PeReader::u16(qint64 offset) const
 {
-    return fits(offset, 2) ? qFromLittleEndian<quint16>(file_.constData() + offset) : 0;
+    return fits(offset, 2) ? qFromLittleEndian<quint16>(m_file.constData() + offset) : 0;
 }
 
 quint32 PeReader::u32(qint64 offset) const
 {
-    return fits(offset, 4) ? qFromLittleEndian<quint32>(file_.constData() + offset) : 0;
+    return fits(offset, 4) ? qFromLittleEndian<quint32>(m_file.constData() + offset) : 0;
 }
 
 qint64 PeReader::fileOffset(quint32 rva) const
 {
-    for (const Section &s : sections_) {
+    for (const Section &s : m_sections) {
         const quint32 size = qMax(s.virtualSize, s.rawSize);
         if (rva >= s.address && rva - s.address < size) {
             const quint32 inside = rva - s.address;
@@ -45,34 +45,34 @@ QString PeReader::asciiAt(qint64 offset) const
 {
     if (!fits(offset, 1))
         return {};
-    const qint64 end = file_.indexOf('\0', offset);
-    return end < 0 ? QString() : QString::fromLatin1(file_.mid(offset, end - offset));
+    const qint64 end = m_file.indexOf('\0', offset);
+    return end < 0 ? QString() : QString::fromLatin1(m_file.mid(offset, end - offset));
 }
 
 bool PeReader::read(const QByteArray &file)
 {
     *this = PeReader();
-    file_ = file;
-    if (!fits(0, 64) || file_.left(2) != "MZ")
+    m_file = file;
+    if (!fits(0, 64) || m_file.left(2) != "MZ")
         return fail(QStringLiteral("no MZ header"));
     const qint64 pe = u32(0x3c);
-    if (!fits(pe, 24) || file_.mid(pe, 4) != QByteArray("PE\0\0", 4))
+    if (!fits(pe, 24) || m_file.mid(pe, 4) != QByteArray("PE\0\0", 4))
         return fail(QStringLiteral("no PE signature"));
-    machine_ = u16(pe + 4);
+    m_machine = u16(pe + 4);
     const int sectionCount = u16(pe + 6);
     const qint64 optional = pe + 24;
     const qint64 sectionTable = optional + u16(pe + 20);
     const quint16 magic = u16(optional);
     if (magic != 0x10b && magic != 0x20b)
         return fail(QStringLiteral("unknown optional header"));
-    subsystem_ = u16(optional + 68);
+    m_subsystem = u16(optional + 68);
     const qint64 directories = optional + (magic == 0x20b ? 112 : 96);
     const quint32 directoryCount = u32(optional + (magic == 0x20b ? 108 : 92));
     if (!fits(sectionTable, qint64(sectionCount) * 40))
         return fail(QStringLiteral("section table outside the file"));
     for (int i = 0; i < sectionCount; ++i) {
         const qint64 s = sectionTable + i * 40;
-        sections_.append({ u32(s + 12), u32(s + 8), u32(s + 16), u32(s + 20) });
+        m_sections.append({ u32(s + 12), u32(s + 8), u32(s + 16), u32(s + 20) });
     }
     auto directory = [&](quint32 index) {
         return index < directoryCount ? u32(directories + index * 8) : 0;
@@ -99,7 +99,7 @@ bool PeReader::readImports(quint32 rva)
         const quint32 name = u32(at + 12);
         if (name == 0)
             return true;
-        imports_ += asciiAt(fileOffset(name));
+        m_imports += asciiAt(fileOffset(name));
     }
 }
 
@@ -113,7 +113,7 @@ bool PeReader::readExports(quint32 rva)
     if (count > 0 && !fits(names, qint64(count) * 4))
         return fail(QStringLiteral("export names outside the file"));
     for (quint32 i = 0; i < count; ++i)
-        exports_ += asciiAt(fileOffset(u32(names + i * 4)));
+        m_exports += asciiAt(fileOffset(u32(names + i * 4)));
     return true;
 }
 
@@ -136,7 +136,7 @@ bool PeReader::readResources(qint64 base, qint64 directory, int level, PeResourc
             if (level != 0 || !fits(at + 2, qint64(length) * 2))
                 return fail(QStringLiteral("resource name not understood"));
             current.typeName = QString::fromUtf16(
-                reinterpret_cast<const char16_t *>(file_.constData() + at + 2), length);
+                reinterpret_cast<const char16_t *>(m_file.constData() + at + 2), length);
             current.typeNameAt = at + 2;
             number = 0;
         }
@@ -150,8 +150,8 @@ bool PeReader::readResources(qint64 base, qint64 directory, int level, PeResourc
         const quint32 size = u32(base + target + 4);
         if (level != 2 || !fits(base + target, 16) || !fits(data, size))
             return fail(QStringLiteral("resource data outside the file"));
-        current.data = file_.mid(data, size);
-        resources_ += current;
+        current.data = m_file.mid(data, size);
+        m_resources += current;
     }
     return true;
 }

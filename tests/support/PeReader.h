@@ -24,14 +24,14 @@ class PeReader
 public:
     // False with error() when the file is no PE file this reader understands.
     bool read(const QByteArray &file);
-    QString error() const { return error_; }
+    QString error() const { return m_error; }
 
-    quint16 machine() const { return machine_; }
-    quint16 subsystem() const { return subsystem_; }
-    QStringList imports() const { return imports_; }
-    QStringList exports() const { return exports_; }
+    quint16 machine() const { return m_machine; }
+    quint16 subsystem() const { return m_subsystem; }
+    QStringList imports() const { return m_imports; }
+    QStringList exports() const { return m_exports; }
     // In directory order: types, then ids, then languages.
-    QList<PeResource> resources() const { return resources_; }
+    QList<PeResource> resources() const { return m_resources; }
 
 private:
     bool fail(const QString &message);
@@ -52,14 +52,14 @@ private:
         quint32 rawOffset;
     };
 
-    QByteArray file_;
-    QString error_;
-    quint16 machine_ = 0;
-    quint16 subsystem_ = 0;
-    QList<Section> sections_;
-    QStringList imports_;
-    QStringList exports_;
-    QList<PeResource> resources_;
+    QByteArray m_file;
+    QString m_error;
+    quint16 m_machine = 0;
+    quint16 m_subsystem = 0;
+    QList<Section> m_sections;
+    QStringList m_imports;
+    QStringList m_exports;
+    QList<PeResource> m_resources;
 };
 
 // One node of a version resource: key, value (raw bytes) and children.

@@ -38,26 +38,27 @@ private:
     QString startProduct(
         QProcess &product, const QProcessEnvironment &environment, QString &why) const;
 
-    QTemporaryDir temp_;
-    QString prefix_;
-    XDisplay display_;
+    QTemporaryDir m_temp;
+    QString m_prefix;
+    XDisplay m_display;
 };
 
 void LaunchedProductTest::initTestCase()
 {
-    QVERIFY(temp_.isValid());
-    prefix_ = temp_.filePath(QStringLiteral("Tirolla"));
-    const QString staged = stageProduct(prefix_);
+    QVERIFY(m_temp.isValid());
+    m_prefix = m_temp.filePath(QStringLiteral("Tirolla"));
+    const QString staged = stageProduct(m_prefix);
     QVERIFY2(staged.isEmpty(), qPrintable(staged));
-    const QString failed = display_.start();
+    const QString failed = m_display.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 QProcessEnvironment LaunchedProductTest::displayEnvironment() const
 {
-    QProcessEnvironment environment = display_.environment();
-    environment.insert(QStringLiteral("HOME"), temp_.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), temp_.filePath(QStringLiteral("config")));
+    QProcessEnvironment environment = m_display.environment();
+    environment.insert(QStringLiteral("HOME"), m_temp.filePath(QStringLiteral("home")));
+    environment.insert(
+        QStringLiteral("XDG_CONFIG_HOME"), m_temp.filePath(QStringLiteral("config")));
     return environment;
 }
 
@@ -66,7 +67,7 @@ void LaunchedProductTest::windowsLaunchersStaged()
     if (!TIROLLA_WINDOWS)
         QSKIP("mingw-w64 is missing: no Windows launchers");
     for (const char *arch : { "i686", "x86_64" }) {
-        const QString exe = QDir(prefix_).filePath(
+        const QString exe = QDir(m_prefix).filePath(
             QStringLiteral(TIROLLA_WINDOWS_DIR "/%1/Tirolla.exe").arg(QLatin1String(arch)));
         QVERIFY2(QFileInfo(exe).isFile(), qPrintable(exe));
     }
@@ -74,20 +75,20 @@ void LaunchedProductTest::windowsLaunchersStaged()
 
 void LaunchedProductTest::startsShowsAndQuits()
 {
-    QVERIFY(QDir().mkpath(temp_.filePath(QStringLiteral("config"))));
+    QVERIFY(QDir().mkpath(m_temp.filePath(QStringLiteral("config"))));
     QProcess product;
     product.setProcessEnvironment(displayEnvironment());
     product.setProcessChannelMode(QProcess::MergedChannels);
     product.setStandardInputFile(QProcess::nullDevice());
-    product.start(QDir(prefix_).filePath(QStringLiteral("Tirolla")));
+    product.start(QDir(m_prefix).filePath(QStringLiteral("Tirolla")));
     QVERIFY(product.waitForStarted());
     auto stopProduct = qScopeGuard([&] { stopProcess(product); });
 
-    const QString window = display_.waitForWindow(QStringLiteral("Tirolla"), product);
+    const QString window = m_display.waitForWindow(QStringLiteral("Tirolla"), product);
     if (window.isEmpty()) {
         stopProcess(product);
         QFAIL(qPrintable(QStringLiteral("no window titled Tirolla on %1; the product said: %2")
-                             .arg(display_.name(), QString::fromLocal8Bit(product.readAll()))));
+                             .arg(m_display.name(), QString::fromLocal8Bit(product.readAll()))));
     }
 
     QString quitKey;
@@ -96,13 +97,13 @@ void LaunchedProductTest::startsShowsAndQuits()
         quitKey = Resourcen::MenueAblageBeendenShort().toLower();
     }
     QVERIFY(!quitKey.isEmpty());
-    const QString failed = display_.pressKeys(window, QStringLiteral("ctrl+") + quitKey);
+    const QString failed = m_display.pressKeys(window, QStringLiteral("ctrl+") + quitKey);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     QVERIFY2(product.waitForFinished(30000), "the product did not quit on its Quit shortcut");
     QCOMPARE(product.exitStatus(), QProcess::NormalExit);
     QCOMPARE(product.exitCode(), 0);
-    QVERIFY(QFileInfo(temp_.filePath(QStringLiteral("config/Tirolla.ini"))).isFile());
+    QVERIFY(QFileInfo(m_temp.filePath(QStringLiteral("config/Tirolla.ini"))).isFile());
 }
 
 QString LaunchedProductTest::startProduct(QProcess &product, QString &why) const
@@ -116,15 +117,15 @@ QString LaunchedProductTest::startProduct(
     product.setProcessEnvironment(environment);
     product.setProcessChannelMode(QProcess::MergedChannels);
     product.setStandardInputFile(QProcess::nullDevice());
-    product.start(QDir(prefix_).filePath(QStringLiteral("Tirolla")));
+    product.start(QDir(m_prefix).filePath(QStringLiteral("Tirolla")));
     if (!product.waitForStarted()) {
         why = QStringLiteral("the product did not start");
         return {};
     }
-    const QString window = display_.waitForWindow(QStringLiteral("Tirolla"), product);
+    const QString window = m_display.waitForWindow(QStringLiteral("Tirolla"), product);
     if (window.isEmpty())
         why = QStringLiteral("no window titled Tirolla on %1; the product said: %2")
-                  .arg(display_.name(), QString::fromLocal8Bit(product.readAll()));
+                  .arg(m_display.name(), QString::fromLocal8Bit(product.readAll()));
     return window;
 }
 
@@ -140,7 +141,7 @@ void LaunchedProductTest::terminationKeepsTheSettings_data()
 void LaunchedProductTest::terminationKeepsTheSettings()
 {
     QFETCH(int, signal);
-    const QString settings = temp_.filePath(QStringLiteral("config/Tirolla.ini"));
+    const QString settings = m_temp.filePath(QStringLiteral("config/Tirolla.ini"));
     QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
     QFile::remove(settings);
     QProcess product;
@@ -166,7 +167,7 @@ void LaunchedProductTest::switchingKeysStayWithTheGame()
         { QStringLiteral("-title"), QStringLiteral("Other"), QStringLiteral("another window") });
     QVERIFY(other.waitForStarted());
     auto stopOther = qScopeGuard([&] { stopProcess(other); });
-    QVERIFY(!display_.waitForWindow(QStringLiteral("Other"), other).isEmpty());
+    QVERIFY(!m_display.waitForWindow(QStringLiteral("Other"), other).isEmpty());
 
     QProcess product;
     auto stopProduct = qScopeGuard([&] { stopProcess(product); });
@@ -174,7 +175,7 @@ void LaunchedProductTest::switchingKeysStayWithTheGame()
     const QString window = startProduct(product, why);
     QVERIFY2(!window.isEmpty(), qPrintable(why));
     // Activates the game, which then takes the keyboard.
-    QVERIFY(display_.pressKeys(window, QStringLiteral("shift")).isEmpty());
+    QVERIFY(m_display.pressKeys(window, QStringLiteral("shift")).isEmpty());
     QTest::qWait(500);
 
     for (int i = 0; i < 2; ++i) {
@@ -198,7 +199,7 @@ void LaunchedProductTest::qtOptionsReachTheRuntime()
     product.setProcessEnvironment(environment);
     product.setProcessChannelMode(QProcess::MergedChannels);
     product.setStandardInputFile(QProcess::nullDevice());
-    product.start(QDir(prefix_).filePath(QStringLiteral("Tirolla")),
+    product.start(QDir(m_prefix).filePath(QStringLiteral("Tirolla")),
         { QStringLiteral("-platform"), QStringLiteral("offscreen") });
     QVERIFY(product.waitForStarted());
     const bool ended = product.waitForFinished(3000);
@@ -240,9 +241,9 @@ void LaunchedProductTest::helpSpeaksTheDesktopLanguage()
     QString why;
     const QString window = startProduct(product, environment, why);
     QVERIFY2(!window.isEmpty(), qPrintable(why));
-    const QString failed = display_.pressKeys(window, QStringLiteral("F1"));
+    const QString failed = m_display.pressKeys(window, QStringLiteral("F1"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QVERIFY2(!display_.waitForWindow(title, product).isEmpty(),
+    QVERIFY2(!m_display.waitForWindow(title, product).isEmpty(),
         qPrintable(QStringLiteral("no help window titled ") + title));
 
     const QStringList folders
