@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sound through Qt Multimedia with its default back end.
-#include "core/SoundPool.h"
+#include "core/QtSoundBackend.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -42,8 +42,13 @@ public:
 
 } // namespace
 
-SoundBackend &platformSoundBackend()
+SoundBackend &qtSoundBackend()
 {
     static QtSoundBackend backend;
     return backend;
+}
+
+SoundBackend *TirollaSoundBackend()
+{
+    return &qtSoundBackend();
 }

@@ -39,6 +39,12 @@ public:
 // system's own player); lives for the whole run.
 SoundBackend &platformSoundBackend();
 
+#ifndef Q_OS_WIN
+// Loads the Qt Multimedia module from `folder`; null,
+// with the reason in `error`, when it cannot.
+SoundBackend *loadSoundModule(const QString &folder, QString *error = nullptr);
+#endif
+
 class SoundPool final : public SoundOutput
 {
 public:

@@ -10,14 +10,14 @@
 #include <QPainter>
 
 namespace {
-constexpr int ShowAnswerPeriod = 2000;
+constexpr int PairsAnswerPeriod = 2000;
 constexpr int MinimumPictures = 6;
 constexpr int DesignColumns = 8;
 constexpr int DesignSide = 35;
 } // namespace
 
 GameMemory::GameMemory(QWidget *parent)
-    : BoardGame(ShowAnswerPeriod, parent)
+    : BoardGame(PairsAnswerPeriod, parent)
 {
     resize(978, 747);
     for (int i = 0; i < MemoryCardSlots; ++i) {
@@ -141,10 +141,17 @@ void GameMemory::ZeigeBild(int i, QPainter &g)
         g.setPen(HintergrundFarbe4);
         g.setBrush(Qt::NoBrush);
         g.drawRect(0, 0, card->width() - 1, card->height() - 1);
-        // Whatever caused the repaint, a drawn frame ends a pending
-        // turn-back, as the frame after a click does.
-        TimerOff(ShowAnswer);
+        // Whatever caused the repaint.
+        FrameEndsWait(i);
     }
+}
+
+void GameMemory::FrameEndsWait(int i)
+{
+    // A card whose picture cannot be drawn, or that is not on the screen,
+    // has no frame.
+    if (Bild[i]->isVisible() && board.Geloest[i] && !cardPicture(i).isNull())
+        TimerOff(ShowAnswer);
 }
 
 Picture GameMemory::cardPicture(int i) const
@@ -183,10 +190,7 @@ void GameMemory::apply(const MemorySteps &steps)
             SetzeHintergrund();
             break;
         case MemoryStep::FrameEndsWait:
-            // A found pair's frame ends the turn-back wait; a card whose
-            // picture cannot be drawn has no frame.
-            if (Bild[step.card]->isVisible() && !cardPicture(step.card).isNull())
-                TimerOff(ShowAnswer);
+            FrameEndsWait(step.card);
             break;
         }
     }

@@ -48,6 +48,9 @@ private:
     // The picture face-up card i shows, or a null one.
     Picture cardPicture(int i) const;
     void apply(const MemorySteps &steps);
+    // A solved card's frame, once drawn, ends a pending turn-back: the step
+    // the rules name after a click, and what every paint of the frame does.
+    void FrameEndsWait(int i);
     void repaintWindow();
     void prefetchCards();
 };

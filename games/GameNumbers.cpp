@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int ShowAnswerPeriod = 10000;
+constexpr int CountingAnswerPeriod = 10000;
 constexpr int DesignCell = 120;
 constexpr int DesignButton = 70;
 constexpr int DesignCaption = 25;
@@ -65,7 +65,7 @@ void NumberButton::paintEvent(QPaintEvent *)
 }
 
 GameNumbers::GameNumbers(QWidget *parent)
-    : BoardGame(ShowAnswerPeriod, parent)
+    : BoardGame(CountingAnswerPeriod, parent)
 {
     resize(690, 515);
     for (int i = 1; i <= NumbersCells; ++i) {

@@ -41,6 +41,7 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     Platform::desktopReached();
     StartupMark("runtime entered", entered);
     StartupMark("application made");
+    PrepareFontsAndImageFormats();
     describeApplication();
     installTranslations();
     StartupMark("translations installed");
@@ -48,10 +49,10 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     // Sounds play through the pool; it stops before the application goes.
     SoundPool sound;
     Seams::setSound(&sound);
-    WireStartupMarks();
 
     app tirolla;
     WireAfterFirstPaint(tirolla);
+    WireStartupMarks();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &tirolla, &app::Event_Close);
     // Asked to end by the system or the session, it ends as Quit does, or at
     // least keeps the preferences when the session ends it.

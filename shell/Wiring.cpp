@@ -17,9 +17,10 @@
 
 namespace {
 
-// Marks the first paint of a picture game's canvas that draws a picture:
-// when the paint begins, and once it has been handled (and so handed to the
-// window system).
+// Marks the first paint of a picture game that draws a picture: when the
+// paint of its window begins, and once that paint has been handled (and so
+// handed to the window system). Installed last, it sees the paint before
+// the work that waits for it, so that work is not counted.
 class FirstPictureWatch : public QObject
 {
 public:
@@ -40,12 +41,14 @@ protected:
     }
 
 private:
+    // The game window or its canvas, whichever paints first.
     static bool showsPicture(QObject *watched)
     {
-        if (!watched->isWidgetType() || watched->objectName() != QLatin1String("Bild"))
+        if (!watched->isWidgetType())
             return false;
         const auto *game = qobject_cast<PictureGame *>(static_cast<QWidget *>(watched)->window());
-        return game && !game->AktPic.isNull();
+        return game && !game->AktPic.isNull()
+            && (watched == game || watched->objectName() == QLatin1String("Bild"));
     }
 };
 

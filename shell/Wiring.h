@@ -10,6 +10,7 @@ class app;
 // and the help pages are unpacked (the first game window's paint).
 void WireAfterFirstPaint(app &application);
 
-// When the start-up marks are on, marks the first paint of a picture game's
-// canvas that draws a picture. A normal run pays nothing.
+// When the start-up marks are on, marks the first paint of a picture game
+// that draws a picture. Wired after the work above, so that work is not
+// counted in it. A normal run pays nothing.
 void WireStartupMarks();

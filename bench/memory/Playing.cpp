@@ -2,6 +2,7 @@
 #include "Playing.h"
 #include "BenchSeams.h"
 #include "core/Menu.h"
+#include "core/QtSoundBackend.h"
 #include "core/Seams.h"
 #include "core/Shared.h"
 #include "core/SoundPool.h"
@@ -332,8 +333,9 @@ int playGame(const PlayOptions &options)
         return 2;
     }
     BenchSeams seams(options.appFolder);
-    // Sounds through the program's own pool, as the product wires it.
-    SoundPool sound;
+    // Sounds through the program's own pool and Qt Multimedia, as the
+    // product wires them (linked in here, where the product loads a module).
+    SoundPool sound(&qtSoundBackend());
     Seams::setSound(&sound);
     if (!options.cache)
         PictureCache::setCapacity(0);

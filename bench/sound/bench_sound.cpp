@@ -13,6 +13,7 @@
 //     shutdown (ours only).
 //   thread: plays the file on a QMediaPlayer that lives on a worker thread
 //     and prints whether the end of the media was reported there, and when.
+#include "core/QtSoundBackend.h"
 #include "core/SoundPool.h"
 
 #include <QApplication>
@@ -173,7 +174,7 @@ public:
 
 int runOurs(const QString &path)
 {
-    SoundPool pool;
+    SoundPool pool(&qtSoundBackend());
     Canvas canvas;
     showFirstPaint(canvas);
     measure([&] { pool.warmUp(); }, [&] { pool.play(path); });

@@ -72,13 +72,16 @@ bool copyFolder(const QString &from, const QString &to)
 }
 
 // The application's folder as `cmake --install` lays it out: the launcher,
-// the runtime in "Tirolla Libs", the sets and the help archive.
+// the runtime and its sound module in "Tirolla Libs", the sets and the help
+// archive.
 bool stageProduct(const QString &folder)
 {
     const QDir dir(folder);
     bool ok = copyFile(QStringLiteral(TIROLLA_LAUNCHER), dir.filePath(QStringLiteral("Tirolla")))
         && copyFile(QStringLiteral(TIROLLA_RUNTIME),
             dir.filePath(QStringLiteral("Tirolla Libs/libTirollaRuntime.so")))
+        && copyFile(QStringLiteral(TIROLLA_SOUND),
+            dir.filePath(QStringLiteral("Tirolla Libs/" TIROLLA_SOUND_NAME)))
         && copyFile(QStringLiteral(TIROLLA_HELP), dir.filePath(QStringLiteral("Help.vv")));
     for (int n = 1; n <= SetCount && ok; ++n) {
         const QString set = QStringLiteral("Set %1").arg(n);

@@ -30,7 +30,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
   -DCMAKE_MODULE_LINKER_FLAGS="$sanitize" \
-  -DTIROLLA_BUILD_FUZZ=OFF
+  -DTIROLLA_BUILD_FUZZ=OFF -DTIROLLA_UNITY_BUILD=OFF
 cmake --build "$build" -j2
 built=$(date +%s)
 ctest --test-dir "$build" --output-on-failure -j2 "$@"

@@ -115,6 +115,8 @@ void DebianPackageTest::filesInTheirPlaces_data()
     QTest::newRow("command") << "usr/bin/tirolla" << true;
     QTest::newRow("launcher") << App + QStringLiteral("/Tirolla") << true;
     QTest::newRow("runtime") << App + QStringLiteral("/Tirolla Libs/libTirollaRuntime.so") << true;
+    QTest::newRow("sound module") << App + QStringLiteral("/Tirolla Libs/libTirollaSound.so")
+                                  << true;
     QTest::newRow("help") << App + QStringLiteral("/Help.vv") << true;
     QTest::newRow("empty set") << App + QStringLiteral("/Set 5") << true;
     QTest::newRow("desktop file") << "usr/share/applications/" TIROLLA_APP_ID ".desktop" << true;

@@ -4,6 +4,7 @@
 // thread stops cleanly with sounds playing or pending, however slow the back
 // end is.
 #include "Checks.h"
+#include "core/QtSoundBackend.h"
 #include "core/SoundPool.h"
 
 #include <QApplication>
@@ -207,6 +208,8 @@ private Q_SLOTS:
     void quittingStopsTheThread();
     void theApplicationGoingStopsTheThread();
     void qtBackEndStartsAndStops();
+    void moduleLoadsFromTheRuntimesFolder();
+    void withoutTheModuleNothingPlays();
 
 private:
     QString file(const QString &name, const QByteArray &content = wavBytes());
@@ -493,11 +496,36 @@ int applicationGoes(int argc, char **argv)
 void SoundPoolTest::qtBackEndStartsAndStops()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("did not stop in time")));
-    SoundPool pool(nullptr, std::chrono::seconds(20));
+    SoundPool pool(&qtSoundBackend(), std::chrono::seconds(20));
     pool.warmUp();
     QVERIFY(pool.play(file(QStringLiteral("Hund.wav"))));
     QVERIFY(pool.play(file(QStringLiteral("Katze.wav"))));
     pool.shutdown();
+}
+
+// The runtime loads Qt Multimedia from the module beside it; an empty
+// folder gives the reason instead.
+void SoundPoolTest::moduleLoadsFromTheRuntimesFolder()
+{
+    QTemporaryDir empty;
+    QString error;
+    QCOMPARE(loadSoundModule(empty.path(), &error), nullptr);
+    QVERIFY2(error.contains(QLatin1String("libTirollaSound")), qPrintable(error));
+    SoundBackend *backend = loadSoundModule(QStringLiteral(TIROLLA_SOUND_FOLDER), &error);
+    QVERIFY2(backend, qPrintable(error));
+    QVERIFY(backend != &qtSoundBackend());
+    backend->hasOutput();
+}
+
+// This test program has no module beside it, as a runtime whose module was
+// removed: the platform back end has no output, and says why once.
+void SoundPoolTest::withoutTheModuleNothingPlays()
+{
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^no sound: .*libTirollaSound")));
+    QVERIFY(!platformSoundBackend().hasOutput());
+    QVERIFY(!platformSoundBackend().hasOutput());
+    QVERIFY(!platformSoundBackend().createPlayer());
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The platform's sound back end on Linux: the Qt Multimedia module beside
+// the runtime, loaded when the sound thread first asks for it.
+#include "core/SoundPool.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLoggingCategory>
+
+#include <dlfcn.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSound)
+
+namespace {
+
+// Stands in when the module cannot be loaded: nothing plays.
+class SilentBackend final : public SoundBackend
+{
+public:
+    bool hasOutput() override { return false; }
+    std::unique_ptr<SoundPlayer> createPlayer() override { return nullptr; }
+};
+
+// The folder of the binary this code is in: the runtime library's folder.
+QString ownFolder()
+{
+    Dl_info info {};
+    if (!dladdr(reinterpret_cast<void *>(&ownFolder), &info) || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
+// Loads the module once, on first use; the sound thread is the only caller.
+class ModuleBackend final : public SoundBackend
+{
+public:
+    bool hasOutput() override { return backend().hasOutput(); }
+    std::unique_ptr<SoundPlayer> createPlayer() override { return backend().createPlayer(); }
+
+private:
+    SoundBackend &backend()
+    {
+        if (!m_backend) {
+            QString error;
+            m_backend = loadSoundModule(ownFolder(), &error);
+            if (!m_backend) {
+                qCWarning(lcSound).noquote() << "no sound:" << error;
+                m_backend = &m_silent;
+            }
+        }
+        return *m_backend;
+    }
+
+    SoundBackend *m_backend = nullptr;
+    SilentBackend m_silent;
+};
+
+} // namespace
+
+SoundBackend *loadSoundModule(const QString &folder, QString *error)
+{
+    using Entry = SoundBackend *(*)();
+    // Stays loaded when the object goes: Qt Multimedia keeps threads and
+    // callbacks of its own.
+    QLibrary module(QDir(folder).filePath(QStringLiteral(TIROLLA_SOUND_MODULE)));
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto entry = reinterpret_cast<Entry>(module.resolve("TirollaSoundBackend"));
+    if (!entry) {
+        if (error)
+            *error = module.errorString();
+        return nullptr;
+    }
+    return entry();
+}
+
+SoundBackend &platformSoundBackend()
+{
+    static ModuleBackend backend;
+    return backend;
+}
