@@ -12,6 +12,7 @@
 //   bench_keys [--screen WxH] [--presses N] [--pace MS] [--runs N]
 //   bench_keys --play KIND --app DIR [--presses N] [--pace MS] [--no-cache]
 #include "BenchPhotos.h"
+#include "BenchSeams.h"
 #include "Playing.h"
 #include "core/Shared.h"
 #include "games/GameKeypress.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Playing.h"
+#include "BenchSeams.h"
 #include "core/Menu.h"
 #include "core/QtSoundBackend.h"
 #include "core/Seams.h"
@@ -37,65 +38,6 @@ namespace {
 constexpr int PaceMs = 20;
 
 } // namespace
-
-struct BenchSeams::Doubles
-{
-    class BenchFolders final : public Folders
-    {
-    public:
-        explicit BenchFolders(const QString &app)
-            : m_app(app)
-        { }
-        QString appFolder() const override { return m_app; }
-        QString preferencesFolder() const override { return m_prefs.path(); }
-
-    private:
-        QString m_app;
-        QTemporaryDir m_prefs;
-    };
-
-    class SeededRandom final : public RandomSource
-    {
-    public:
-        double next() override { return m_generator.generateDouble(); }
-
-    private:
-        QRandomGenerator m_generator { 20240608u };
-    };
-
-    class FailingMessages final : public MessageOutput
-    {
-    public:
-        void showMessage(const QString &text) override
-        {
-            std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-            std::exit(2);
-        }
-    };
-
-    explicit Doubles(const QString &appFolder)
-        : folders(appFolder)
-    { }
-    BenchFolders folders;
-    SeededRandom random;
-    FailingMessages messages;
-};
-
-BenchSeams::BenchSeams(const QString &appFolder)
-    : m_doubles(new Doubles(appFolder))
-{
-    Seams::setFolders(&m_doubles->folders);
-    Seams::setRandom(&m_doubles->random);
-    Seams::setMessages(&m_doubles->messages);
-}
-
-BenchSeams::~BenchSeams()
-{
-    Seams::setFolders(nullptr);
-    Seams::setRandom(nullptr);
-    Seams::setMessages(nullptr);
-    delete m_doubles;
-}
 
 namespace {
 

@@ -46,22 +46,6 @@ QString writeScreenConfig(const QString &folder, QSize screen);
 // The game kind's number for its name (random, keypress, ...), or 0.
 qint32 kindNumber(const QString &kind);
 
-// Installs what a child run plays with: the application folder holding
-// "Set 1", a seeded random source and messages that end the run (a message
-// box would wait for a click that never comes); takes them out when it goes.
-class BenchSeams
-{
-public:
-    explicit BenchSeams(const QString &appFolder);
-    ~BenchSeams();
-    BenchSeams(const BenchSeams &) = delete;
-    BenchSeams &operator=(const BenchSeams &) = delete;
-
-private:
-    struct Doubles;
-    Doubles *m_doubles;
-};
-
 // Writes the preferences for this game kind on set 1 (sound output as
 // given) and opens it through the application object as at start-up.
 // False when no game window came.

@@ -27,23 +27,23 @@ class File
 {
 public:
     explicit File(const char *path)
-        : fd_(open(path, O_RDONLY | O_CLOEXEC))
+        : m_fd(open(path, O_RDONLY | O_CLOEXEC))
     { }
     ~File()
     {
-        if (fd_ >= 0)
-            close(fd_);
+        if (m_fd >= 0)
+            close(m_fd);
     }
     File(const File &) = delete;
     File &operator=(const File &) = delete;
 
     bool readAt(std::uint64_t offset, void *data, std::size_t size) const
     {
-        if (fd_ < 0 || offset > static_cast<std::uint64_t>(INT64_MAX))
+        if (m_fd < 0 || offset > static_cast<std::uint64_t>(INT64_MAX))
             return false;
         auto *bytes = static_cast<char *>(data);
         while (size > 0) {
-            const ssize_t n = pread(fd_, bytes, size, static_cast<off_t>(offset));
+            const ssize_t n = pread(m_fd, bytes, size, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -56,7 +56,7 @@ public:
     }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 bool readSectionHeader(
@@ -156,18 +156,18 @@ std::vector<char *> zenityEnvironment()
 
 const void *PosixSystem::findBaked()
 {
-    if (!findSection(ExecutableLink, BakedSection, baked_.offset, baked_.size))
+    if (!findSection(ExecutableLink, BakedSection, m_baked.offset, m_baked.size))
         return nullptr;
-    return &baked_;
+    return &m_baked;
 }
 
 const void *PosixSystem::loadBaked(const void *found)
 {
     const auto *section = static_cast<const Section *>(found);
     const std::size_t size = section->size < BakedBytes ? section->size : BakedBytes;
-    if (!File(ExecutableLink).readAt(section->offset, bakedData_, size))
+    if (!File(ExecutableLink).readAt(section->offset, m_bakedData, size))
         return nullptr;
-    return bakedData_;
+    return m_bakedData;
 }
 
 std::size_t PosixSystem::bakedSize(const void *found)
@@ -188,15 +188,15 @@ std::size_t PosixSystem::executablePath(PathChar *buffer, std::size_t units)
 
 void PosixSystem::setLibraryFolder(const PathChar *folder)
 {
-    libraryFolder_ = folder;
+    m_libraryFolder = folder;
 }
 
 void *PosixSystem::loadLibrary()
 {
     // Only the chosen folder is searched, never the system's library path.
-    if (libraryFolder_.empty())
+    if (m_libraryFolder.empty())
         return nullptr;
-    const std::string path = libraryFolder_ + '/' + RuntimeFileName;
+    const std::string path = m_libraryFolder + '/' + RuntimeFileName;
     void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     // A library that is there but does not load (a missing dependency, say)
     // deserves its reason; the user's message stays the same.

@@ -33,9 +33,9 @@ private:
         std::uint64_t size = 0;
     };
 
-    Section baked_;
-    char bakedData_[BakedBytes] = {};
-    std::string libraryFolder_;
+    Section m_baked;
+    char m_bakedData[BakedBytes] = {};
+    std::string m_libraryFolder;
 };
 
 // The arguments after the program name as one command line that the

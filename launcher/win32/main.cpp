@@ -14,26 +14,26 @@ class Win32System final : public launcher::System
 {
 public:
     explicit Win32System(HINSTANCE instance)
-        : instance_(instance)
+        : m_instance(instance)
     { }
 
     const void *findBaked() override
     {
-        return FindResourceW(instance_, MAKEINTRESOURCEW(BakedId), L"BAKED");
+        return FindResourceW(m_instance, MAKEINTRESOURCEW(BakedId), L"BAKED");
     }
     const void *loadBaked(const void *found) override
     {
-        const HGLOBAL loaded = LoadResource(instance_, resource(found));
+        const HGLOBAL loaded = LoadResource(m_instance, resource(found));
         return loaded ? LockResource(loaded) : nullptr;
     }
     std::size_t bakedSize(const void *found) override
     {
-        return SizeofResource(instance_, resource(found));
+        return SizeofResource(m_instance, resource(found));
     }
     std::size_t executablePath(wchar_t *buffer, std::size_t units) override
     {
         // A path cut to the buffer's size comes back with the full count.
-        const DWORD length = GetModuleFileNameW(instance_, buffer, static_cast<DWORD>(units));
+        const DWORD length = GetModuleFileNameW(m_instance, buffer, static_cast<DWORD>(units));
         return length < units ? length : 0;
     }
     void setLibraryFolder(const wchar_t *folder) override { SetDllDirectoryW(folder); }
@@ -54,7 +54,7 @@ private:
         return static_cast<HRSRC>(const_cast<void *>(found));
     }
 
-    HINSTANCE instance_;
+    HINSTANCE m_instance;
 };
 
 } // namespace

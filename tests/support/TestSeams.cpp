@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSeams.h"
 #include "core/Shared.h"
+#include "core/SoundPool.h"
 #include "core/Translations.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
 
 double ScriptedRandom::next()
 {
@@ -13,6 +18,44 @@ double ScriptedRandom::next()
     const double value = values.front();
     values.pop_front();
     return value;
+}
+
+FileSound::FileSound()
+{
+    Seams::setSound(this);
+}
+
+FileSound::~FileSound()
+{
+    Seams::setSound(nullptr);
+}
+
+bool FileSound::play(const QString &path)
+{
+    tried.append(QFileInfo(path).fileName());
+    return QFileInfo(path).size() > 0;
+}
+
+QStringList FileSound::takeTried()
+{
+    QStringList taken;
+    taken.swap(tried);
+    return taken;
+}
+
+bool JudgingSound::play(const QString &path)
+{
+    ++plays;
+    auto judged = m_judged.find(path);
+    if (judged == m_judged.end())
+        judged = m_judged.insert(path, SoundPool::isSoundFile(path));
+    return *judged;
+}
+
+void FailingMessages::showMessage(const QString &text)
+{
+    std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+    std::exit(2);
 }
 
 TemporaryFolders::TemporaryFolders() = default;
@@ -59,16 +102,4 @@ QString TestEnvironment::appFile(const QString &name) const
 QString TestEnvironment::prefsFile(const QString &name) const
 {
     return QDir(folders.preferencesFolder()).filePath(name);
-}
-
-QByteArray withSetName(const QByteArray &file, int set, const QByteArray &name)
-{
-    // Six 4-byte values, then per set a name and four 4-byte flags.
-    qsizetype at = 24;
-    for (int n = 1; n < set; ++n)
-        at += 1 + static_cast<uchar>(file.at(at)) + 16;
-    const QByteArray stored = QByteArray(1, char(name.size())) + name;
-    QByteArray result = file;
-    result.replace(at, 1 + static_cast<uchar>(file.at(at)), stored);
-    return result;
 }

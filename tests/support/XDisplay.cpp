@@ -15,36 +15,6 @@ QString tool(const char *name)
 
 } // namespace
 
-ProcessRun runProcess(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &environment, int timeout)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeout)) {
-        const QString what = process.state() == QProcess::NotRunning
-            ? QStringLiteral("did not start: ") + process.errorString()
-            : QStringLiteral("timed out: ");
-        stopProcess(process);
-        return { -1, what + QString::fromLocal8Bit(process.readAll()) };
-    }
-    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return { code, QString::fromLocal8Bit(process.readAll()) };
-}
-
-void stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
 XDisplay::~XDisplay()
 {
     stopProcess(m_openbox);

@@ -4,27 +4,15 @@
 // the xdotool steps that find the product's window and press its keys.
 #pragma once
 
+#include "Processes.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
-
-struct ProcessRun
-{
-    int exitCode = -1; // -1 when it crashed or timed out
-    QString output; // stdout and stderr together
-};
-
-ProcessRun runProcess(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-    int timeout = 60000);
 
 // The first window id in xdotool's output, which holds its complaints too (a
 // window that vanishes mid-search gives "BadWindow"); empty when there is none.
 QString firstWindowId(const QString &xdotoolOutput);
-
-// Asks a process to end, and kills it when it does not.
-void stopProcess(QProcess &process);
 
 class XDisplay
 {

@@ -28,12 +28,8 @@ void NoDisplayTest::initTestCase()
     QVERIFY(m_temp.isValid());
     // A blank in the path, so the line's quoting is seen too.
     const QString prefix = m_temp.filePath(QStringLiteral("My Tirolla"));
-    const ProcessRun install = runProcess(QStringLiteral(TIROLLA_CMAKE),
-        { QStringLiteral("--install"), QStringLiteral(TIROLLA_BUILD_DIR),
-            QStringLiteral("--prefix"), prefix, QStringLiteral("--component"),
-            QStringLiteral("Tirolla") },
-        QProcessEnvironment::systemEnvironment(), 300000);
-    QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+    const QString failed = stageProduct(prefix, QStringLiteral("Tirolla"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     m_launcher = QDir(prefix).filePath(QStringLiteral("Tirolla"));
 }
 

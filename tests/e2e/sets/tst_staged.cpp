@@ -3,12 +3,12 @@
 // a user gets: the five set folders, the help in both languages, sample
 // pictures that each have their spoken name, and desktop files that the
 // desktop's own checkers accept.
+#include "Processes.h"
 #include "core/GameSets.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,23 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return { -1, process.errorString() };
-    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return { code, QString::fromLocal8Bit(process.readAll()) };
-}
 
 QStringList filesOfType(const QString &folder, bool (*isType)(const QString &))
 {
@@ -125,10 +108,8 @@ void StagedTest::initTestCase()
 {
     QVERIFY(m_temp.isValid());
     m_prefix = QDir(m_temp.path()).filePath(QStringLiteral("My Tirolla"));
-    const Run install = run(QStringLiteral(TIROLLA_CMAKE),
-        { QStringLiteral("--install"), QStringLiteral(TIROLLA_BUILD_DIR),
-            QStringLiteral("--prefix"), m_prefix });
-    QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+    const QString failed = stageProduct(m_prefix);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void StagedTest::fiveSetFolders()
@@ -231,8 +212,8 @@ void StagedTest::desktopFileIsValid()
     const QString validator
         = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     QVERIFY2(!validator.isEmpty(), "desktop-file-utils is not installed (scripts/install-deps.sh)");
-    const Run check
-        = run(validator, { path(QStringLiteral("share/applications/" TIROLLA_APP_ID ".desktop")) });
+    const ProcessRun check = runProcess(
+        validator, { path(QStringLiteral("share/applications/" TIROLLA_APP_ID ".desktop")) });
     // Hints are fine: the categories name both Education and Game on purpose.
     const bool complaint = check.output.contains(QStringLiteral("error:"))
         || check.output.contains(QStringLiteral("warning:"));
@@ -264,7 +245,7 @@ void StagedTest::metainfoIsValid()
 {
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
     QVERIFY2(!validator.isEmpty(), "appstream is not installed (scripts/install-deps.sh)");
-    const Run check = run(validator,
+    const ProcessRun check = runProcess(validator,
         { QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--explain"),
             path(QStringLiteral("share/metainfo/" TIROLLA_APP_ID ".metainfo.xml")) });
     QVERIFY2(check.exitCode == 0, qPrintable(check.output));

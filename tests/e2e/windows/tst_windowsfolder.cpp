@@ -4,6 +4,7 @@
 // dialogs, every game kind, Quit and the settings file where Windows keeps
 // it. The i686 product, which cannot run here, is read: the runtime library
 // exports MainExport by its bare name and needs nothing but Windows.
+#include "Files.h"
 #include "TestSeams.h"
 #include "XDisplay.h"
 #include "core/Preferences.h"
@@ -25,21 +26,6 @@ namespace {
 
 const QString RuntimeFile = QStringLiteral("VantorGUIFramework32.DLL");
 const QString LibsFolder = QStringLiteral("Tirolla Libs");
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo &entry :
-        source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 const QList<QColor> Backgrounds { QColor(250, 169, 147), QColor(193, 228, 235),
     QColor(255, 249, 188), QColor(226, 240, 136) };
@@ -93,19 +79,19 @@ private:
     QImage screen() const;
     void quitWine() const;
 
-    QTemporaryDir temp_;
-    XDisplay display_;
-    bool wineReady_ = false;
+    QTemporaryDir m_temp;
+    XDisplay m_display;
+    bool m_wineReady = false;
 };
 
 void WindowsFolderTest::initTestCase()
 {
-    QVERIFY(temp_.isValid());
+    QVERIFY(m_temp.isValid());
     // Without the twin that runs here, only the reading tests have work.
     if (!hasFolder(QStringLiteral("x86_64")))
         return;
 
-    const QString failed = display_.start();
+    const QString failed = m_display.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     // The prefix is made once per build folder; that takes a while.
@@ -122,12 +108,12 @@ void WindowsFolderTest::initTestCase()
             QStringLiteral("/d"), QStringLiteral("user32.MessageBoxA"), QStringLiteral("/f") },
         wineEnvironment(), 120000);
     QVERIFY2(relay.exitCode == 0, qPrintable(relay.output));
-    wineReady_ = true;
+    m_wineReady = true;
 }
 
 void WindowsFolderTest::cleanupTestCase()
 {
-    if (wineReady_)
+    if (m_wineReady)
         quitWine();
 }
 
@@ -141,7 +127,7 @@ void WindowsFolderTest::quitWine() const
 
 QProcessEnvironment WindowsFolderTest::wineEnvironment() const
 {
-    QProcessEnvironment environment = display_.environment();
+    QProcessEnvironment environment = m_display.environment();
     environment.insert(QStringLiteral("WINEPREFIX"), QStringLiteral(WINE_PREFIX));
     environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
     environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
@@ -314,7 +300,7 @@ void WindowsFolderTest::firstPictureDialogsAndQuit()
 {
     REQUIRE_FOLDER(QStringLiteral("x86_64"));
     // A folder name beyond ASCII, as a German PC's "Spiele für Kinder" is.
-    const QString folder = temp_.filePath(QStringLiteral("Spiele f\u00fcr Kinder/Tirolla"));
+    const QString folder = m_temp.filePath(QStringLiteral("Spiele f\u00fcr Kinder/Tirolla"));
     QVERIFY(copyFolder(userFolder(QStringLiteral("x86_64")), folder));
     // Where Windows keeps a user's preferences: the roaming application data.
     const QString settings = QDir(QStringLiteral(WINE_PREFIX "/drive_c/users"))
@@ -385,7 +371,7 @@ void WindowsFolderTest::everyGameKindOpens()
 {
     QFETCH(int, kind);
     REQUIRE_FOLDER(QStringLiteral("x86_64"));
-    const QString folder = temp_.filePath(QStringLiteral("kind%1/Tirolla").arg(kind));
+    const QString folder = m_temp.filePath(QStringLiteral("kind%1/Tirolla").arg(kind));
     QVERIFY(copyFolder(userFolder(QStringLiteral("x86_64")), folder));
     {
         TestEnvironment defaults;
@@ -423,7 +409,7 @@ void WindowsFolderTest::everyGameKindOpens()
 void WindowsFolderTest::missingRuntimeIsReported()
 {
     REQUIRE_FOLDER(QStringLiteral("x86_64"));
-    const QString folder = temp_.filePath(QStringLiteral("broken/Tirolla"));
+    const QString folder = m_temp.filePath(QStringLiteral("broken/Tirolla"));
     QVERIFY(copyFolder(userFolder(QStringLiteral("x86_64")), folder));
     QVERIFY(QDir(QDir(folder).filePath(LibsFolder)).removeRecursively());
 

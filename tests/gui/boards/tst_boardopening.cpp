@@ -79,17 +79,24 @@ void BoardOpeningTest::chosenWhileTheMenuBarIsHidden()
     QTest::keyClick(running, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(PrefVollbild);
 
+    QString missing;
     QTimer::singleShot(0, this, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        auto *radio = dialog->findChild<QRadioButton *>(QLatin1String(Radios[kind - 1]));
-        QVERIFY2(radio,
-            qPrintable(dialog->windowTitle() + QLatin1Char(' ')
-                + QString::fromLatin1(dialog->metaObject()->className())));
+        auto *radio
+            = dialog ? dialog->findChild<QRadioButton *>(QLatin1String(Radios[kind - 1])) : nullptr;
+        if (!radio) {
+            missing = dialog ? dialog->windowTitle() + QLatin1Char(' ')
+                    + QString::fromLatin1(dialog->metaObject()->className())
+                             : QStringLiteral("no dialog");
+            if (dialog)
+                dialog->close();
+            return;
+        }
         radio->click();
         dialog->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     });
     application._AblageSpielwechseln_Action();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     GameWindow *board = application.currentGameWindow();
     QVERIFY(board && board != running);
     QVERIFY(QTest::qWaitForWindowExposed(board));

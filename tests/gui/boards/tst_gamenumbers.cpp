@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BoardSupport.h"
+#include "GameTestSupport.h"
 #include "core/Shared.h"
 #include "games/GameNumbers.h"
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PrefsFiles.h"
 #include "TestSeams.h"
 #include "core/Preferences.h"
 #include "core/Shared.h"
@@ -15,19 +16,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-void writePrefs(const QString &path, qint32 kind, qint32 set)
-{
-    Prefs::setDefaults();
-    AktSpielart = kind;
-    AktSpielset = set;
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    Prefs::writeState(file);
-    resetSharedState();
-}
-} // namespace
 
 class StartupTest : public QObject
 {
@@ -90,7 +78,7 @@ void StartupTest::opensTheWindowOfTheStoredKind()
     QFETCH(qint32, kindAfterStart);
     TestEnvironment env;
     env.makeSet(2);
-    writePrefs(env.appFile(QStringLiteral("Tirolla.ini")), kind, 2);
+    QVERIFY(writePrefs(env.appFile(QStringLiteral("Tirolla.ini")), kind, 2));
 
     app application;
     application.Event_Open();
@@ -139,7 +127,7 @@ void StartupTest::quittingAlwaysWritesTheFile()
 
     // Nothing changed on the second run; the file is written all the same.
     QFile::remove(path);
-    writePrefs(path, SpielartLetter, 1);
+    QVERIFY(writePrefs(path, SpielartLetter, 1));
     const QDateTime before = QFileInfo(path).lastModified();
     QTest::qWait(20);
     resetSharedState();

@@ -219,7 +219,8 @@ void AboutTest::menuCommandRunsTheWindowModally()
     QString version;
     QTimer::singleShot(0, this, [&] {
         auto *about = qobject_cast<About *>(QApplication::activeModalWidget());
-        QVERIFY(about);
+        if (!about)
+            return; // and `version` stays empty
         version = label(*about, "Version");
         QTest::keyClick(about, Qt::Key_Return);
     });

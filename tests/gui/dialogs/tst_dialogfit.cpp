@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs keep their designed arrangement, but no caption may be cut off,
 // in English or German: controls and windows grow where a text needs it.
+#include "Checks.h"
 #include "TestSeams.h"
 #include "core/Translations.h"
 #include "dialogs/About.h"
@@ -111,9 +112,7 @@ void DialogFitTest::captionsFit()
     for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
         if (tabs)
             tabs->setCurrentIndex(tab);
-        checkFit(*window);
-        if (QTest::currentTestFailed())
-            return;
+        CHECK_CALL(checkFit(*window));
     }
 }
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
+#include "PrefsFiles.h"
 #include "TestSeams.h"
 #include "core/Shared.h"
 #include "core/Translations.h"
@@ -29,6 +31,9 @@ template<typename Answer> int setPreferences(app &application, Answer answer)
     QTimer::singleShot(0, [&] {
         if (auto *dialog = qobject_cast<VoreinMenue *>(QApplication::activeModalWidget())) {
             answer(*dialog);
+            // A check that failed in the answer would leave the dialog open.
+            if (QTest::currentTestFailed() && dialog->isVisible())
+                dialog->reject();
             result = dialog->result();
         }
     });
@@ -109,11 +114,6 @@ void type(QWidget *widget, const QString &text)
 
 constexpr char Umlaut[] = "\u00e4"; // two bytes in UTF-8
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 class VoreinMenueTest : public QObject
@@ -424,7 +424,7 @@ void VoreinMenueTest::namesFromOlderFiles()
     application.SetInitialDaten();
     application.SchreibePref();
     const QString path = env.prefsFile(QStringLiteral("Tirolla.ini"));
-    const QByteArray file = withSetName(readAll(path), 3, stored);
+    const QByteArray file = withSetName(readFile(path), 3, stored);
     {
         QFile older(path);
         QVERIFY(older.open(QIODevice::WriteOnly));
@@ -445,7 +445,7 @@ void VoreinMenueTest::namesFromOlderFiles()
         }
         control<QPushButton>(dialog, "OK", 3)->click();
     });
-    QCOMPARE(readAll(path).toHex(), withSetName(file, 3, written).toHex());
+    QCOMPARE(readFile(path).toHex(), withSetName(file, 3, written).toHex());
 }
 
 void VoreinMenueTest::nameFieldHoldsAtMost255Bytes()
@@ -523,7 +523,8 @@ void VoreinMenueTest::menuCommandRunsTheDialogModally()
     bool modal = false;
     QTimer::singleShot(0, this, [&] {
         auto *dialog = qobject_cast<VoreinMenue *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog)
+            return; // and `modal` stays false
         modal = dialog->isModal();
         box(*dialog, "ZeigeEnde")->setChecked(true);
         control<QPushButton>(*dialog, "OK", 0)->click();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PrefsFiles.h"
 #include "TestSeams.h"
 #include "core/Preferences.h"
 #include "core/Shared.h"
@@ -78,18 +79,21 @@ void chooseEntry(Waehle &dialog, int row)
 }
 
 // Runs the menu command "Choose game...", whose dialog `answer` answers
-// inside its modal loop.
-template<typename Answer> void chooseGame(app &application, Answer answer)
+// inside its modal loop; false when no dialog came to answer.
+template<typename Answer> bool chooseGame(app &application, Answer answer)
 {
     bool answered = false;
     QTimer::singleShot(0, [&] {
         if (auto *dialog = qobject_cast<Waehle *>(QApplication::activeModalWidget())) {
             answered = true;
             answer(*dialog);
+            // A check that failed in the answer would leave the dialog open.
+            if (QTest::currentTestFailed() && dialog->isVisible())
+                dialog->reject();
         }
     });
     application._AblageSpielwechseln_Action();
-    QVERIFY(answered);
+    return answered;
 }
 
 // Named sets, usable for no kind.
@@ -281,12 +285,13 @@ void WaehleTest::okStoresTheSetByName()
     app application;
 
     int result = -1;
-    chooseGame(application, [&](Waehle &dialog) {
+    const bool answered = chooseGame(application, [&](Waehle &dialog) {
         if (chosenRow >= 0)
             chooseEntry(dialog, chosenRow);
         dialog.OK_Action();
         result = dialog.result();
     });
+    QVERIFY(answered);
     QCOMPARE(AktSpielset, stored);
     QCOMPARE(AktSpielart, SpielartKeypress);
     QCOMPARE(result, int(QDialog::Accepted));
@@ -307,10 +312,11 @@ void WaehleTest::okSwitchesTheRunningGame()
     QPointer<QWidget> running = application.currentGameWindow();
     QVERIFY(qobject_cast<GameRandom *>(running));
 
-    chooseGame(application, [](Waehle &dialog) {
+    const bool answered = chooseGame(application, [](Waehle &dialog) {
         radio(dialog, 2)->click();
         dialog.OK_Action();
     });
+    QVERIFY(answered);
     QCOMPARE(AktSpielart, SpielartKeypress);
     QCOMPARE(AktSpielset, 2);
     QCOMPARE(AnzahlBild, 1);
@@ -328,7 +334,8 @@ void WaehleTest::okWithoutChangesRestartsTheSameGame()
     application.Event_Open();
     QPointer<QWidget> running = application.currentGameWindow();
 
-    chooseGame(application, [](Waehle &dialog) { dialog.OK_Action(); });
+    const bool answered = chooseGame(application, [](Waehle &dialog) { dialog.OK_Action(); });
+    QVERIFY(answered);
     QCOMPARE(AktSpielart, SpielartRandom);
     QCOMPARE(AktSpielset, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -444,16 +451,19 @@ void WaehleTest::menuCommandRunsTheDialogModally()
     application.Event_Open();
 
     QString seen;
+    bool modal = false;
     QTimer::singleShot(0, this, [&] {
         auto *dialog = qobject_cast<Waehle *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog)
+            return;
         seen = dialog->windowTitle();
-        QVERIFY(dialog->isModal());
+        modal = dialog->isModal();
         radio(*dialog, 6)->click();
         dialog->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     });
     application._AblageSpielwechseln_Action();
     QCOMPARE(seen, QStringLiteral("Choose game"));
+    QVERIFY(modal);
     QCOMPARE(AktSpielart, SpielartNumbers);
     QCOMPARE(AktSpielset, 1);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);

@@ -3,6 +3,7 @@
 // window manager about their title-bar buttons and resizing, and that the
 // window manager's close request (openbox: Alt+F4) acts as Cancel.
 #include "TestSeams.h"
+#include "XDisplay.h"
 #include "core/Shared.h"
 #include "shell/App.h"
 
@@ -35,22 +36,11 @@ enum : quint32 {
     DecorationMaximize = 64,
 };
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return QString::fromLocal8Bit(process.readAll());
-}
-
 QString windowProperty(WId window, const char *name)
 {
-    const QString output = run(QStringLiteral(TIROLLA_XPROP),
-        { QStringLiteral("-id"), QString::number(window), QLatin1String(name) });
+    const QString output = runProcess(QStringLiteral(TIROLLA_XPROP),
+        { QStringLiteral("-id"), QString::number(window), QLatin1String(name) })
+                               .output;
     const qsizetype value = output.indexOf(QLatin1Char('='));
     return value < 0 ? QString() : output.mid(value + 1).trimmed();
 }
@@ -63,64 +53,6 @@ QList<quint32> motifHints(WId window)
     return values;
 }
 
-// Xvfb with openbox, started before the application connects to it.
-class XServer
-{
-public:
-    ~XServer()
-    {
-        for (QProcess *process : { &m_openbox, &m_xvfb }) {
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-            process->waitForFinished();
-        }
-    }
-
-    QString start()
-    {
-        // Xvfb picks a free display and writes its number to the given descriptor.
-        m_xvfb.setStandardInputFile(QProcess::nullDevice());
-        m_xvfb.start(QStringLiteral(TIROLLA_XVFB),
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp") });
-        if (!m_xvfb.waitForStarted())
-            return QString();
-        QDeadlineTimer deadline(30000);
-        while (!m_xvfb.canReadLine() && !deadline.hasExpired())
-            m_xvfb.waitForReadyRead(100);
-        const QString display = u':' + QString::fromLatin1(m_xvfb.readLine().trimmed());
-        if (display.size() < 2)
-            return QString();
-        qputenv("DISPLAY", display.toLocal8Bit());
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-        m_openbox.setProcessEnvironment(environment);
-        m_openbox.setStandardInputFile(QProcess::nullDevice());
-        m_openbox.setStandardOutputFile(QProcess::nullDevice());
-        m_openbox.setStandardErrorFile(QProcess::nullDevice());
-        m_openbox.start(QStringLiteral(TIROLLA_OPENBOX), { QStringLiteral("--sm-disable") });
-        if (!m_openbox.waitForStarted())
-            return QString();
-        // A window mapped before the window manager runs may never be managed.
-        while (!deadline.hasExpired()) {
-            if (run(QStringLiteral(TIROLLA_XPROP),
-                    { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
-                    .contains(QStringLiteral("window id")))
-                return display;
-            QThread::msleep(100);
-        }
-        return QString();
-    }
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_xvfb;
-    QProcess m_openbox;
-};
 } // namespace
 
 class WindowManagerTest : public QObject
@@ -178,10 +110,11 @@ void WindowManagerTest::hintsAndCloseRequest()
         }
         hints = motifHints(window);
 
-        run(QStringLiteral(TIROLLA_XDOTOOL),
+        runProcess(QStringLiteral(TIROLLA_XDOTOOL),
             { QStringLiteral("windowactivate"), QStringLiteral("--sync"),
                 QString::number(window) });
-        run(QStringLiteral(TIROLLA_XDOTOOL), { QStringLiteral("key"), QStringLiteral("alt+F4") });
+        runProcess(
+            QStringLiteral(TIROLLA_XDOTOOL), { QStringLiteral("key"), QStringLiteral("alt+F4") });
         QDeadlineTimer closing(20000);
         while (shown && shown->isVisible() && !closing.hasExpired())
             QTest::qWait(50);
@@ -226,11 +159,13 @@ void WindowManagerTest::hintsAndCloseRequest()
 
 int main(int argc, char **argv)
 {
-    XServer server;
-    if (server.start().isEmpty()) {
-        qWarning("Xvfb with openbox did not start");
+    XDisplay display;
+    const QString failed = display.start();
+    if (!failed.isEmpty()) {
+        qWarning("%s", qPrintable(failed));
         return 1;
     }
+    qputenv("DISPLAY", display.name().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     WindowManagerTest test;

@@ -2,6 +2,7 @@
 // Start-up work that waits for the first picture: the help pages are
 // unpacked once the game window has painted, or at once when asked for
 // earlier, and never just to be removed again.
+#include "Files.h"
 #include "TestSeams.h"
 #include "core/Shared.h"
 #include "shell/App.h"
@@ -14,23 +15,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTest>
-
-namespace {
-
-void writeHelpArchive(const TestEnvironment &env)
-{
-    QTemporaryDir pages;
-    QFile page(pages.filePath(QStringLiteral("001-Introduction.html")));
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write("<html><head><title>Intro</title></head><body>x</body></html>");
-    page.close();
-    QSaveFile archive(env.appFile(QStringLiteral("Help.vv")));
-    QVERIFY(archive.open(QIODevice::WriteOnly));
-    QVERIFY(HelpArchive::pack(archive, pages.path(), HelpArchive::filesBelow(pages.path())).ok);
-    QVERIFY(archive.commit());
-}
-
-} // namespace
 
 class FirstPaintTest : public QObject
 {
@@ -46,7 +30,8 @@ void FirstPaintTest::helpUnpackedAfterTheFirstPaint()
 {
     TestEnvironment env;
     env.makeSet(1, { QStringLiteral("a.png") });
-    writeHelpArchive(env);
+    QVERIFY(writeHelpArchive(
+        env.appFile(QStringLiteral("Help.vv")), { QStringLiteral("001-Introduction.html") }));
     app application;
     WireAfterFirstPaint(application);
     application.Event_Open();
@@ -64,7 +49,8 @@ void FirstPaintTest::helpAskedForEarlierIsUnpackedAtOnce()
 {
     TestEnvironment env;
     env.makeSet(1, { QStringLiteral("a.png") });
-    writeHelpArchive(env);
+    QVERIFY(writeHelpArchive(
+        env.appFile(QStringLiteral("Help.vv")), { QStringLiteral("001-Introduction.html") }));
     app application;
     WireAfterFirstPaint(application);
     application.Event_Open();
@@ -83,7 +69,8 @@ void FirstPaintTest::helpAskedForEarlierIsUnpackedAtOnce()
 void FirstPaintTest::quitBeforeTheFirstPaintUnpacksNothing()
 {
     TestEnvironment env;
-    writeHelpArchive(env);
+    QVERIFY(writeHelpArchive(
+        env.appFile(QStringLiteral("Help.vv")), { QStringLiteral("001-Introduction.html") }));
     // No set folder: the program quits before any window opens.
     app application;
     WireAfterFirstPaint(application);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Checks.h"
 #include "GameTestSupport.h"
 #include "PictureFiles.h"
 #include "core/Shared.h"
@@ -58,35 +59,35 @@ void GameLetterTest::wrongMarksRightMovesOn()
     QCOMPARE(game.BildTaste, QStringLiteral("Hund.png"));
     QCOMPARE(shownName(game), QStringLiteral("Hund.png"));
     QCOMPARE(sound.takeTried(), QStringList { "Hund.mp3" });
-    verifyState(game, false);
+    CHECK_CALL(verifyState(game, false));
 
     // A mouse press while asking changes nothing.
     QTest::mouseClick(game.Bild, Qt::LeftButton);
-    verifyState(game, false);
+    CHECK_CALL(verifyState(game, false));
     QVERIFY(sound.tried.isEmpty());
 
     // Wrong: the mark, silently; the timer removes it.
     QTest::keyClick(&game, Qt::Key_K);
-    verifyState(game, true);
+    CHECK_CALL(verifyState(game, true));
     QCOMPARE(shownName(game), QStringLiteral("Hund.png"));
     QVERIFY(sound.tried.isEmpty());
     game.ShowAnswer_Action();
-    verifyState(game, false);
+    CHECK_CALL(verifyState(game, false));
     QCOMPARE(shownName(game), QStringLiteral("Hund.png"));
 
     // Wrong twice: marked again; a mouse press removes the mark at once.
     QTest::keyClick(&game, Qt::Key_Left);
     QTest::keyClick(&game, Qt::Key_Escape);
-    verifyState(game, true);
+    CHECK_CALL(verifyState(game, true));
     QTest::mouseClick(game.Bild, Qt::RightButton);
-    verifyState(game, false);
+    CHECK_CALL(verifyState(game, false));
     QCOMPARE(shownName(game), QStringLiteral("Hund.png"));
 
     // Right while marked: the mark goes and the next picture comes with its sound.
     QTest::keyClick(&game, Qt::Key_X);
     env.random.values = { 0.5, 0.0 };
     QTest::keyClick(&game, Qt::Key_H);
-    verifyState(game, false);
+    CHECK_CALL(verifyState(game, false));
     QCOMPARE(game.BildTaste, QStringLiteral("Katze.png"));
     QCOMPARE(shownName(game), QStringLiteral("Katze.png"));
     QCOMPARE(game.AktFarbe, HintergrundFarbe4);
@@ -181,7 +182,7 @@ void GameLetterTest::answers()
     game.openGame();
     env.random.values = { 0.9 };
     game.Event_KeyDown(key);
-    verifyState(game, !right);
+    CHECK_CALL(verifyState(game, !right));
     // A right key shows the (only) picture again on a new colour.
     QCOMPARE(game.AktFarbe, right ? HintergrundFarbe3 : HintergrundFarbe1);
 }
@@ -202,7 +203,7 @@ void GameLetterTest::emptyListEveryKeyIsWrong()
     QCOMPARE(sound.takeTried(), QStringList { "Yay.wav" });
     for (const char *key : { "a", "1", " " }) {
         game.Event_KeyDown(QLatin1String(key));
-        verifyState(game, true);
+        CHECK_CALL(verifyState(game, true));
     }
     // Wrong keys are silent.
     QVERIFY(sound.takeTried().isEmpty());

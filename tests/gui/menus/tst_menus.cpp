@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
 #include "TestSeams.h"
 #include "core/BuildSettings.h"
 #include "core/Menu.h"
@@ -45,21 +46,11 @@ QStringList shortcutTexts(const QAction *action)
 }
 
 // A small help archive in the application's folder.
-void writeHelpArchive(const TestEnvironment &env)
+bool writeHelp(const TestEnvironment &env)
 {
-    QTemporaryDir pages;
-    for (const char *name : { "001-Introduction.html", "002-Games.html" }) {
-        QFile page(pages.filePath(QString::fromLatin1(name)));
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write(
-            QByteArray("<html><head><title>") + name + "</title></head><body>x</body></html>");
-    }
-    QSaveFile archive(env.appFile("Help.vv"));
-    QVERIFY(archive.open(QIODevice::WriteOnly));
-    QVERIFY(HelpArchive::pack(archive, pages.path(), HelpArchive::filesBelow(pages.path())).ok);
-    QVERIFY(archive.commit());
+    return writeHelpArchive(env.appFile(QStringLiteral("Help.vv")),
+        { QStringLiteral("001-Introduction.html"), QStringLiteral("002-Games.html") });
 }
-
 } // namespace
 
 class MenusTest : public QObject
@@ -265,7 +256,7 @@ void MenusTest::helpItemFollowsTheArchive()
     TestEnvironment env;
     env.makeSet(1);
     if (archive)
-        writeHelpArchive(env);
+        QVERIFY(writeHelp(env));
     app application;
     Menu before; // built before start-up: brought up to date by it
     application.Event_Open();
@@ -287,7 +278,7 @@ void MenusTest::helpCommandOpensTheStartPage()
 {
     TestEnvironment env;
     env.makeSet(1);
-    writeHelpArchive(env);
+    QVERIFY(writeHelp(env));
     app application;
     application.Event_Open();
     Menu menu;
@@ -313,7 +304,7 @@ void MenusTest::quitRemovesTheHelpFolder()
 {
     TestEnvironment env;
     env.makeSet(1);
-    writeHelpArchive(env);
+    QVERIFY(writeHelp(env));
     app application;
     application.Event_Open();
     const QString folder = HilfeEngine->HelpFolder();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Should give a working game for every kind with the default settings and
 // the sample sets: the window opens without a message and shows pictures.
+#include "PrefsFiles.h"
 #include "TestSeams.h"
 #include "core/Preferences.h"
 #include "core/Shared.h"
@@ -29,19 +30,6 @@ bool copySampleSet(int number, const QString &appFolder)
             return false;
     }
     return !files.isEmpty();
-}
-
-// The start-up of a user whose settings are the defaults but for the kind
-// and the set chosen.
-void writePrefs(const QString &path, qint32 kind, qint32 set)
-{
-    Prefs::setDefaults();
-    AktSpielart = kind;
-    AktSpielset = set;
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    Prefs::writeState(file);
-    resetSharedState();
 }
 
 bool usableByDefault(qint32 kind, qint32 set)
@@ -108,7 +96,9 @@ void SampleGamesTest::showsPictures()
     for (int n = 3; n <= 5; ++n)
         env.makeSet(n);
     QVERIFY(QDir().mkpath(env.folders.preferencesFolder()));
-    writePrefs(env.prefsFile(QStringLiteral("Tirolla.ini")), kind, set);
+    // The start-up of a user whose settings are the defaults but for the
+    // kind and the set chosen.
+    QVERIFY(writePrefs(env.prefsFile(QStringLiteral("Tirolla.ini")), kind, set));
 
     app application;
     application.Event_Open();

@@ -6,6 +6,7 @@
 // TIROLLA_SOAK_EVENTS sets the events per kind (default 100000), for a
 // longer run; TIROLLA_SOAK_SEED another seed (default 20261216). A failure
 // names the seed and the event, so the run can be repeated exactly.
+#include "Files.h"
 #include "Mashing.h"
 #include "PictureFiles.h"
 #include "TestSeams.h"
@@ -37,11 +38,11 @@ void makeSet(const TestEnvironment &env)
         const QByteArray bytes = ext == QLatin1String(".png")
             ? PictureFiles::png(QSize(40 + i, 30 + i % 7), colour)
             : PictureFiles::jpeg(QSize(48, 36), colour);
-        PictureFiles::write(set.filePath(names.at(i) + ext), bytes);
+        writeFile(set.filePath(names.at(i) + ext), bytes);
         if (i % 4 == 0)
-            PictureFiles::write(set.filePath(names.at(i) + QStringLiteral(".mp3")), "ID3");
+            writeFile(set.filePath(names.at(i) + QStringLiteral(".mp3")), "ID3");
     }
-    PictureFiles::write(set.filePath(QStringLiteral("Lob.wav")), "RIFF");
+    writeFile(set.filePath(QStringLiteral("Lob.wav")), "RIFF");
 }
 
 } // namespace

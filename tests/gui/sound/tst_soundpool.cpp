@@ -3,6 +3,7 @@
 // waits for the media back end, sounds overlap up to the pool's size, and the
 // thread stops cleanly with sounds playing or pending, however slow the back
 // end is.
+#include "Checks.h"
 #include "core/QtSoundBackend.h"
 #include "core/SoundPool.h"
 
@@ -327,7 +328,7 @@ void SoundPoolTest::playJudgesTheFile()
     SoundPool pool(&fake);
 
     QCOMPARE(pool.play(path), sound);
-    settle(pool, fake);
+    CHECK_CALL(settle(pool, fake));
     QCOMPARE(fake.startedPaths().contains(path), sound);
 }
 

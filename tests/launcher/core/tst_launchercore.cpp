@@ -40,13 +40,13 @@ public:
     }
     void setLibraryFolder(const char *folder) override
     {
-        folder_ = folder;
-        log += "folder " + folder_;
+        m_folder = folder;
+        log += "folder " + m_folder;
     }
     void *loadLibrary() override
     {
         log += "load";
-        return foldersWithLibrary.contains(folder_) ? &library : nullptr;
+        return foldersWithLibrary.contains(m_folder) ? &library : nullptr;
     }
     launcher::MainExportFunction entryPoint(void *module) override
     {
@@ -72,7 +72,7 @@ public:
     char library = 0;
 
 private:
-    QByteArray folder_;
+    QByteArray m_folder;
 };
 
 // A path of exactly `length` bytes ending in "/Tirolla".

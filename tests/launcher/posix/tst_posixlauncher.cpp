@@ -88,10 +88,10 @@ private:
     Run run(const QString &program, const QStringList &arguments = {},
         const QProcessEnvironment &extra = {});
 
-    QString launcher_;
-    QTemporaryDir dir_;
-    QString app_;
-    QString current_;
+    QString m_launcher;
+    QTemporaryDir m_dir;
+    QString m_app;
+    QString m_current;
 };
 
 void PosixLauncherTest::initTestCase_data()
@@ -104,19 +104,19 @@ void PosixLauncherTest::initTestCase_data()
 void PosixLauncherTest::init()
 {
     QFETCH_GLOBAL(QString, launcher);
-    launcher_ = launcher;
-    dir_.~QTemporaryDir();
-    new (&dir_) QTemporaryDir;
-    QVERIFY(dir_.isValid());
-    app_ = dir_.filePath(QStringLiteral("app"));
-    current_ = dir_.filePath(QStringLiteral("current"));
-    QVERIFY(QDir().mkpath(current_));
+    m_launcher = launcher;
+    m_dir.~QTemporaryDir();
+    new (&m_dir) QTemporaryDir;
+    QVERIFY(m_dir.isValid());
+    m_app = m_dir.filePath(QStringLiteral("app"));
+    m_current = m_dir.filePath(QStringLiteral("current"));
+    QVERIFY(QDir().mkpath(m_current));
 }
 
 QString PosixLauncherTest::installLauncher(const QString &appFolder)
 {
     const QString path = appFolder + QStringLiteral("/Tirolla");
-    return copyExecutable(launcher_, path) ? path : QString();
+    return copyExecutable(m_launcher, path) ? path : QString();
 }
 
 Run PosixLauncherTest::run(
@@ -131,7 +131,7 @@ Run PosixLauncherTest::run(
 
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(current_);
+    process.setWorkingDirectory(m_current);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments);
     Run result;
@@ -142,7 +142,7 @@ Run PosixLauncherTest::run(
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.standardError = process.readAllStandardError();
-    QFile report(current_ + QStringLiteral("/report.txt"));
+    QFile report(m_current + QStringLiteral("/report.txt"));
     if (report.open(QIODevice::ReadOnly))
         result.report = report.readAll();
     report.remove();
@@ -162,12 +162,12 @@ void PosixLauncherTest::loadsAndHandsOver()
     QFETCH(int, expectedExit);
     QFETCH(QByteArray, expectedError);
 
-    const QString launcher = installLauncher(app_);
+    const QString launcher = installLauncher(m_app);
     QVERIFY(!launcher.isEmpty());
     for (const QString &folder : runtimeIn)
-        QVERIFY(placeLibrary(app_, folder, QStringLiteral(TEST_RUNTIME)));
+        QVERIFY(placeLibrary(m_app, folder, QStringLiteral(TEST_RUNTIME)));
     for (const QString &folder : noEntryIn)
-        QVERIFY(placeLibrary(app_, folder, QStringLiteral(TEST_NOENTRY)));
+        QVERIFY(placeLibrary(m_app, folder, QStringLiteral(TEST_NOENTRY)));
     QProcessEnvironment environment;
     if (!exitCode.isEmpty())
         environment.insert(QStringLiteral("TIROLLA_TEST_EXIT"), exitCode);
@@ -202,8 +202,8 @@ void PosixLauncherTest::commandLinePassesThrough()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, commandLine);
 
-    const QString launcher = installLauncher(app_);
-    QVERIFY(placeLibrary(app_, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
+    const QString launcher = installLauncher(m_app);
+    QVERIFY(placeLibrary(m_app, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
     const Run result = run(launcher, arguments);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.report, HandedOver + "commandLine=" + commandLine);
@@ -236,10 +236,10 @@ void PosixLauncherTest::bakedSection()
     QFETCH(QString, folder);
     QFETCH(QByteArray, expectedError);
 
-    const QString launcher = installLauncher(app_);
+    const QString launcher = installLauncher(m_app);
     QStringList arguments = objcopy;
     if (!newName.isNull()) {
-        const QString nameFile = dir_.filePath(QStringLiteral("name.bin"));
+        const QString nameFile = m_dir.filePath(QStringLiteral("name.bin"));
         QFile file(nameFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(newName);
@@ -247,9 +247,9 @@ void PosixLauncherTest::bakedSection()
         arguments << QStringLiteral(".tirolla.baked=") + nameFile;
     }
     QCOMPARE(QProcess::execute(QStringLiteral(OBJCOPY), arguments << launcher), 0);
-    QVERIFY(placeLibrary(app_, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_NOENTRY)));
+    QVERIFY(placeLibrary(m_app, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_NOENTRY)));
     if (!folder.isEmpty())
-        QVERIFY(placeLibrary(app_, folder, QStringLiteral(TEST_RUNTIME)));
+        QVERIFY(placeLibrary(m_app, folder, QStringLiteral(TEST_RUNTIME)));
 
     const Run result = run(launcher);
     QCOMPARE(result.standardError, expectedError);
@@ -282,12 +282,12 @@ void PosixLauncherTest::deepInstallation()
     QFETCH(QString, runtimeIn);
     QFETCH(QByteArray, expectedError);
 
-    const QString app = folderOfLength(dir_.path(), folderLength);
+    const QString app = folderOfLength(m_dir.path(), folderLength);
     QCOMPARE(app.size(), folderLength);
     const QString launcher = installLauncher(app);
     QVERIFY(!launcher.isEmpty());
     if (runtimeIn.startsWith(QStringLiteral("current:")))
-        QVERIFY(placeLibrary(current_, runtimeIn.mid(8), QStringLiteral(TEST_RUNTIME)));
+        QVERIFY(placeLibrary(m_current, runtimeIn.mid(8), QStringLiteral(TEST_RUNTIME)));
     else
         QVERIFY(placeLibrary(app, runtimeIn, QStringLiteral(TEST_RUNTIME)));
 
@@ -298,10 +298,10 @@ void PosixLauncherTest::deepInstallation()
 
 void PosixLauncherTest::followsSymlinkToItsFolder()
 {
-    const QString launcher = installLauncher(app_);
-    QVERIFY(placeLibrary(app_, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
-    QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("bin"))));
-    const QString link = dir_.filePath(QStringLiteral("bin/tirolla"));
+    const QString launcher = installLauncher(m_app);
+    QVERIFY(placeLibrary(m_app, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("bin"))));
+    const QString link = m_dir.filePath(QStringLiteral("bin/tirolla"));
     QVERIFY(QFile::link(launcher, link));
 
     const Run result = run(link);
@@ -313,8 +313,8 @@ void PosixLauncherTest::followsSymlinkToItsFolder()
 // standard error before the usual message.
 void PosixLauncherTest::unloadableLibraryGivesItsReason()
 {
-    const QString launcher = installLauncher(app_);
-    const QString library = app_ + QStringLiteral("/Tirolla Libs/") + RuntimeFile;
+    const QString launcher = installLauncher(m_app);
+    const QString library = m_app + QStringLiteral("/Tirolla Libs/") + RuntimeFile;
     QVERIFY(QDir().mkpath(QFileInfo(library).path()));
     QFile broken(library);
     QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -355,9 +355,9 @@ void PosixLauncherTest::errorDialogThroughDesktopTool()
     QFETCH(QString, display);
     QFETCH(QStringList, expectedArguments);
 
-    const QString launcher = installLauncher(app_);
-    const QString tools = dir_.filePath(QStringLiteral("tools"));
-    const QString log = dir_.filePath(QStringLiteral("dialog.log"));
+    const QString launcher = installLauncher(m_app);
+    const QString tools = m_dir.filePath(QStringLiteral("tools"));
+    const QString log = m_dir.filePath(QStringLiteral("dialog.log"));
     QVERIFY(writeTool(
         tools, tool, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$DIALOG_LOG\"\n"));
 
@@ -407,9 +407,9 @@ void PosixLauncherTest::errorDialogFallsBack()
     QFETCH(QStringList, endings);
     QFETCH(QStringList, started);
 
-    const QString launcher = installLauncher(app_);
-    const QString tools = dir_.filePath(QStringLiteral("tools"));
-    const QString log = dir_.filePath(QStringLiteral("dialog.log"));
+    const QString launcher = installLauncher(m_app);
+    const QString tools = m_dir.filePath(QStringLiteral("tools"));
+    const QString log = m_dir.filePath(QStringLiteral("dialog.log"));
     const QStringList names { "zenity", "kdialog", "xmessage" };
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString &ending = endings.at(i);

@@ -77,9 +77,9 @@ private:
     Run run(
         const QString &executable, const QStringList &arguments = {}, const QString &exitCode = {});
 
-    QTemporaryDir dir_;
-    QString app_;
-    QString current_;
+    QTemporaryDir m_dir;
+    QString m_app;
+    QString m_current;
 };
 
 void WineLauncherTest::initTestCase()
@@ -90,12 +90,12 @@ void WineLauncherTest::initTestCase()
 
 void WineLauncherTest::init()
 {
-    dir_.~QTemporaryDir();
-    new (&dir_) QTemporaryDir;
-    QVERIFY(dir_.isValid());
-    app_ = dir_.filePath(QStringLiteral("app"));
-    current_ = dir_.filePath(QStringLiteral("current"));
-    QVERIFY(QDir().mkpath(current_));
+    m_dir.~QTemporaryDir();
+    new (&m_dir) QTemporaryDir;
+    QVERIFY(m_dir.isValid());
+    m_app = m_dir.filePath(QStringLiteral("app"));
+    m_current = m_dir.filePath(QStringLiteral("current"));
+    QVERIFY(QDir().mkpath(m_current));
 }
 
 QString WineLauncherTest::installLauncher(const QString &appFolder, const QString &source)
@@ -117,10 +117,10 @@ Run WineLauncherTest::run(
         environment.insert(QStringLiteral("TIROLLA_TEST_EXIT"), exitCode);
 
     // Wine's output goes to a file: helpers it starts may outlive the run.
-    const QString logPath = dir_.filePath(QStringLiteral("wine.log"));
+    const QString logPath = m_dir.filePath(QStringLiteral("wine.log"));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(current_);
+    process.setWorkingDirectory(m_current);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(logPath);
     process.setStandardErrorFile(logPath, QIODevice::Append);
@@ -137,7 +137,7 @@ Run WineLauncherTest::run(
         result.log = QString::fromLocal8Bit(log.readAll());
     log.remove();
     result.messageBoxes = messageBoxes(result.log);
-    QFile report(current_ + QStringLiteral("/report.txt"));
+    QFile report(m_current + QStringLiteral("/report.txt"));
     if (report.open(QIODevice::ReadOnly))
         result.report = report.readAll();
     report.remove();
@@ -157,12 +157,12 @@ void WineLauncherTest::loadsAndHandsOver()
     QFETCH(int, expectedExit);
     QFETCH(QString, expectedMessage);
 
-    const QString launcher = installLauncher(app_);
+    const QString launcher = installLauncher(m_app);
     QVERIFY(!launcher.isEmpty());
     for (const QString &folder : runtimeIn)
-        QVERIFY(placeLibrary(app_ + u'/' + folder, QStringLiteral(TEST_RUNTIME)));
+        QVERIFY(placeLibrary(m_app + u'/' + folder, QStringLiteral(TEST_RUNTIME)));
     for (const QString &folder : noEntryIn)
-        QVERIFY(placeLibrary(app_ + u'/' + folder, QStringLiteral(TEST_NOENTRY)));
+        QVERIFY(placeLibrary(m_app + u'/' + folder, QStringLiteral(TEST_NOENTRY)));
 
     const Run result = run(launcher, {}, exitCode);
     // Wine's own failures end with 1 as well: the message boxes tell them apart.
@@ -175,8 +175,8 @@ void WineLauncherTest::loadsAndHandsOver()
 // WinMain's command line, without the program name, reaches MainExport unchanged.
 void WineLauncherTest::commandLinePassesThrough()
 {
-    const QString launcher = installLauncher(app_);
-    QVERIFY(placeLibrary(app_ + QStringLiteral("/Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
+    const QString launcher = installLauncher(m_app);
+    QVERIFY(placeLibrary(m_app + QStringLiteral("/Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
     const Run result = run(launcher, { "-platform", "offscreen", "a b" });
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.report, HandedOver + "commandLine=-platform offscreen \"a b\"");
@@ -198,13 +198,13 @@ void WineLauncherTest::missingBakedResource()
     }
     QVERIFY(nameAt > 0);
     exe[nameAt + 8] = 'X'; // BAKED -> BAKEX
-    const QString patched = dir_.filePath(QStringLiteral("patched.exe"));
+    const QString patched = m_dir.filePath(QStringLiteral("patched.exe"));
     QFile out(patched);
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(exe) == exe.size());
     out.close();
 
-    const QString launcher = installLauncher(app_, patched);
-    QVERIFY(placeLibrary(app_ + QStringLiteral("/Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
+    const QString launcher = installLauncher(m_app, patched);
+    QVERIFY(placeLibrary(m_app + QStringLiteral("/Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
     const Run result = run(launcher);
     QCOMPARE(result.messageBoxes, QStringList { failure(MissingBaked) });
     QCOMPARE(result.exitCode, 1);
@@ -213,8 +213,8 @@ void WineLauncherTest::missingBakedResource()
 
 void WineLauncherTest::currentFolderIsNotSearched()
 {
-    const QString launcher = installLauncher(app_);
-    QVERIFY(placeLibrary(current_, QStringLiteral(TEST_RUNTIME)));
+    const QString launcher = installLauncher(m_app);
+    QVERIFY(placeLibrary(m_current, QStringLiteral(TEST_RUNTIME)));
     const Run result = run(launcher);
     QCOMPARE(result.messageBoxes, QStringList { failure(MissingFramework) });
     QCOMPARE(result.exitCode, 1);
@@ -224,7 +224,7 @@ void WineLauncherTest::currentFolderIsNotSearched()
 // runtime beside it is not found.
 void WineLauncherTest::deepInstallation()
 {
-    QString app = app_;
+    QString app = m_app;
     while (app.size() < 300)
         app += QStringLiteral("/") + QString(60, u'd');
     const QString launcher = installLauncher(app);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reads Tirolla.exe back, the i686 product and the x86_64 test build: machine,
 // imports and every resource.
+#include "Files.h"
 #include "PeReader.h"
 
 #include <QFile>
@@ -15,12 +16,6 @@ constexpr quint16 MachineAmd64 = 0x8664;
 constexpr quint16 SubsystemGui = 2;
 constexpr quint32 Icon = 3, IconGroup = 14, Version = 16, Manifest = 24;
 constexpr quint32 English = 1033;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString describe(const PeResource &r)
 {
@@ -68,8 +63,8 @@ private Q_SLOTS:
     void entryPointKeepsItsBareName();
 
 private:
-    PeReader pe_;
-    QList<PeResource> resources_;
+    PeReader m_pe;
+    QList<PeResource> m_resources;
 };
 
 void WinResourcesTest::initTestCase_data()
@@ -86,10 +81,10 @@ void WinResourcesTest::initTestCase_data()
 void WinResourcesTest::init()
 {
     QFETCH_GLOBAL(QString, executable);
-    const QByteArray file = readAll(executable);
+    const QByteArray file = readFile(executable);
     QVERIFY2(!file.isEmpty(), qPrintable(executable));
-    QVERIFY2(pe_.read(file), qPrintable(pe_.error()));
-    resources_ = pe_.resources();
+    QVERIFY2(m_pe.read(file), qPrintable(m_pe.error()));
+    m_resources = m_pe.resources();
 }
 
 // A GUI program that needs no DLL beyond Windows' own: the C and C++ runtimes
@@ -97,10 +92,10 @@ void WinResourcesTest::init()
 void WinResourcesTest::machineAndImports()
 {
     QFETCH_GLOBAL(int, machine);
-    QCOMPARE(pe_.machine(), machine);
-    QCOMPARE(pe_.subsystem(), SubsystemGui);
+    QCOMPARE(m_pe.machine(), machine);
+    QCOMPARE(m_pe.subsystem(), SubsystemGui);
     QStringList imports;
-    for (const QString &name : pe_.imports())
+    for (const QString &name : m_pe.imports())
         imports += name.toUpper();
     imports.sort();
     QCOMPARE(imports, (QStringList { "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL" }));
@@ -109,7 +104,7 @@ void WinResourcesTest::machineAndImports()
 void WinResourcesTest::resourceTable()
 {
     QStringList table;
-    for (const PeResource &r : std::as_const(resources_))
+    for (const PeResource &r : std::as_const(m_resources))
         table += describe(r);
     QCOMPARE(table,
         (QStringList { "BAKED/2011/1033", "PICKLE/101/1033", "3/1/1033", "3/2/1033", "3/3/1033",
@@ -119,21 +114,21 @@ void WinResourcesTest::resourceTable()
 
 void WinResourcesTest::bakedAndPickle()
 {
-    const PeResource *baked = find(resources_, QStringLiteral("BAKED"), 0, 2011);
+    const PeResource *baked = find(m_resources, QStringLiteral("BAKED"), 0, 2011);
     QVERIFY(baked);
     QByteArray expected;
     for (char c : QByteArray("Tirolla Libs"))
         expected += QByteArray(1, c) + '\0';
     QCOMPARE(baked->data, expected.leftJustified(512, '\0'));
 
-    const PeResource *pickle = find(resources_, QStringLiteral("PICKLE"), 0, 101);
+    const PeResource *pickle = find(m_resources, QStringLiteral("PICKLE"), 0, 101);
     QVERIFY(pickle);
     QCOMPARE(pickle->data.size(), 8);
 }
 
 void WinResourcesTest::iconGroup()
 {
-    const PeResource *group = find(resources_, QString(), IconGroup, 102);
+    const PeResource *group = find(m_resources, QString(), IconGroup, 102);
     QVERIFY(group);
     const QByteArray &g = group->data;
     QCOMPARE(g.size(), 6 + 7 * 14);
@@ -156,7 +151,7 @@ void WinResourcesTest::iconGroup()
         QCOMPARE(u16(g, e + 6), expected[i].bits);
         QCOMPARE(u16(g, e + 12), i + 1); // icon images 1 to 7 in order
 
-        const PeResource *image = find(resources_, QString(), Icon, quint32(i + 1));
+        const PeResource *image = find(m_resources, QString(), Icon, quint32(i + 1));
         QVERIFY2(image, qPrintable(where));
         QCOMPARE(u32(g, e + 8), quint32(image->data.size()));
         const QByteArray &d = image->data;
@@ -178,7 +173,7 @@ void WinResourcesTest::iconGroup()
 
 void WinResourcesTest::versionResource()
 {
-    const PeResource *resource = find(resources_, QString(), Version, 1);
+    const PeResource *resource = find(m_resources, QString(), Version, 1);
     QVERIFY(resource);
     VersionNode root;
     QVERIFY(parseVersion(resource->data, root));
@@ -223,7 +218,7 @@ void WinResourcesTest::versionResource()
 void WinResourcesTest::manifest()
 {
     QFETCH_GLOBAL(QString, architecture);
-    const PeResource *resource = find(resources_, QString(), Manifest, 1);
+    const PeResource *resource = find(m_resources, QString(), Manifest, 1);
     QVERIFY(resource);
     const QString xml = QString::fromUtf8(resource->data);
     const QString arch = QRegularExpression::escape(architecture);
@@ -249,7 +244,7 @@ void WinResourcesTest::entryPointKeepsItsBareName()
     if (machine != MachineI386)
         QSKIP("one calling convention on 64-bit Windows");
     PeReader dll;
-    QVERIFY2(dll.read(readAll(QStringLiteral(TEST_RUNTIME_I686))), qPrintable(dll.error()));
+    QVERIFY2(dll.read(readFile(QStringLiteral(TEST_RUNTIME_I686))), qPrintable(dll.error()));
     QCOMPARE(dll.machine(), MachineI386);
     QCOMPARE(dll.exports(), QStringList { "MainExport" });
 }

@@ -3,24 +3,11 @@
 #include "core/Shared.h"
 #include "games/MemoryBoard.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <map>
 
 namespace {
-
-class SeededRandom final : public RandomSource
-{
-public:
-    explicit SeededRandom(quint32 seed)
-        : m_generator(seed)
-    { }
-    double next() override { return m_generator.generateDouble(); }
-
-private:
-    QRandomGenerator m_generator;
-};
 
 QList<int> column(const QList<QRect> &cards, int columns, bool lefts)
 {

@@ -2,22 +2,9 @@
 #include "TestSeams.h"
 #include "games/NumbersQuestion.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
-
-class SeededRandom final : public RandomSource
-{
-public:
-    explicit SeededRandom(quint32 seed)
-        : m_generator(seed)
-    { }
-    double next() override { return m_generator.generateDouble(); }
-
-private:
-    QRandomGenerator m_generator;
-};
 
 ScriptedRandom scripted(std::initializer_list<double> values)
 {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
+#include "PrefsFiles.h"
 #include "TestSeams.h"
 #include "core/Preferences.h"
 #include "core/Shared.h"
@@ -20,19 +22,6 @@ QByteArray floatBytes(float value)
     buffer.open(QIODevice::WriteOnly);
     Prefs::writeFloat(buffer, value);
     return buffer.data();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // The file a first start writes, spelled out byte by byte.
@@ -150,7 +139,7 @@ void PreferencesTest::defaultFile()
     QCOMPARE(PrefImAppOrdner, false);
     application.SchreibePref();
 
-    const QByteArray written = readAll(env.prefsFile(QStringLiteral("Tirolla.ini")));
+    const QByteArray written = readFile(env.prefsFile(QStringLiteral("Tirolla.ini")));
     QCOMPARE(written.size(), 158);
     QCOMPARE(written.toHex(), DefaultFile.toHex());
     QVERIFY(!QFile::exists(env.appFile(QStringLiteral("Tirolla.ini"))));
@@ -201,7 +190,7 @@ void PreferencesTest::handWrittenFile()
 {
     TestEnvironment env;
     const QString path = env.appFile(QStringLiteral("Tirolla.ini"));
-    writeFile(path, HandWritten);
+    QVERIFY(writeFile(path, HandWritten));
     app application;
     application.LesePref();
 
@@ -223,7 +212,7 @@ void PreferencesTest::handWrittenFile()
     QCOMPARE(flagsInFileOrder(), HandWrittenFlags);
 
     application.SchreibePref();
-    QCOMPARE(readAll(path).toHex(), HandWritten.toHex());
+    QCOMPARE(readFile(path).toHex(), HandWritten.toHex());
 }
 
 void PreferencesTest::everyFlagHasItsOwnPlace_data()
@@ -259,12 +248,12 @@ void PreferencesTest::everyFlagHasItsOwnPlace()
     QVERIFY(changed != HandWritten);
 
     TestEnvironment env;
-    writeFile(env.appFile(QStringLiteral("Tirolla.ini")), changed);
+    QVERIFY(writeFile(env.appFile(QStringLiteral("Tirolla.ini")), changed));
     app application;
     application.LesePref();
     QCOMPARE(flagsInFileOrder(), expected);
     application.SchreibePref();
-    QCOMPARE(readAll(env.appFile(QStringLiteral("Tirolla.ini"))).toHex(), changed.toHex());
+    QCOMPARE(readFile(env.appFile(QStringLiteral("Tirolla.ini"))).toHex(), changed.toHex());
 }
 
 void PreferencesTest::namesFromOlderFiles_data()
@@ -290,19 +279,19 @@ void PreferencesTest::namesFromOlderFiles()
     QDir().mkpath(env.folders.preferencesFolder());
     const QString path = env.prefsFile(QStringLiteral("Tirolla.ini"));
     const QByteArray file = withSetName(HandWritten, 4, stored);
-    writeFile(path, file);
+    QVERIFY(writeFile(path, file));
 
     app application;
     application.LesePref();
     QCOMPARE(SetName[4], shown);
     QCOMPARE(SetName[5], QStringLiteral("Zahlen 1-10"));
     application.SchreibePref();
-    QCOMPARE(readAll(path).toHex(), file.toHex());
+    QCOMPARE(readFile(path).toHex(), file.toHex());
 
     // A changed name is stored in UTF-8.
     SetName[4] = QStringLiteral("Neu ") + shown.left(100);
     application.SchreibePref();
-    QCOMPARE(readAll(path).toHex(), withSetName(HandWritten, 4, SetName[4].toUtf8()).toHex());
+    QCOMPARE(readFile(path).toHex(), withSetName(HandWritten, 4, SetName[4].toUtf8()).toHex());
 }
 
 void PreferencesTest::booleans_data()
@@ -369,8 +358,8 @@ void PreferencesTest::locationIsSticky()
     QByteArray appBytes = DefaultFile;
     appBytes.replace(16, 4, floatBytes(3.0f)); // game kind 3
     QDir().mkpath(env.folders.preferencesFolder());
-    writeFile(env.appFile(QStringLiteral("Tirolla.ini")), appBytes);
-    writeFile(env.prefsFile(QStringLiteral("Tirolla.ini")), DefaultFile);
+    QVERIFY(writeFile(env.appFile(QStringLiteral("Tirolla.ini")), appBytes));
+    QVERIFY(writeFile(env.prefsFile(QStringLiteral("Tirolla.ini")), DefaultFile));
 
     app application;
     application.LesePref();
@@ -379,8 +368,8 @@ void PreferencesTest::locationIsSticky()
 
     AktSpielart = SpielartNumbers;
     application.SchreibePref();
-    QCOMPARE(readAll(env.appFile(QStringLiteral("Tirolla.ini"))).mid(16, 4), floatBytes(6.0f));
-    QCOMPARE(readAll(env.prefsFile(QStringLiteral("Tirolla.ini"))), DefaultFile);
+    QCOMPARE(readFile(env.appFile(QStringLiteral("Tirolla.ini"))).mid(16, 4), floatBytes(6.0f));
+    QCOMPARE(readFile(env.prefsFile(QStringLiteral("Tirolla.ini"))), DefaultFile);
 }
 
 void PreferencesTest::damagedFiles_data()
@@ -404,7 +393,7 @@ void PreferencesTest::damagedFiles()
 {
     QFETCH(QByteArray, bytes);
     TestEnvironment env;
-    writeFile(env.appFile(QStringLiteral("Tirolla.ini")), bytes);
+    QVERIFY(writeFile(env.appFile(QStringLiteral("Tirolla.ini")), bytes));
     AktSpielset = 99;
     SetName[5] = QStringLiteral("stale");
 
@@ -419,7 +408,7 @@ void PreferencesTest::damagedFiles()
     if (bytes.size() == 27)
         QCOMPARE(SetName[1], QStringLiteral("Fi"));
     application.SchreibePref(); // and what was read can be written again
-    QVERIFY(readAll(env.appFile(QStringLiteral("Tirolla.ini"))).size() >= 129);
+    QVERIFY(readFile(env.appFile(QStringLiteral("Tirolla.ini"))).size() >= 129);
 }
 
 void PreferencesTest::longNamesAreCutAtCharacters_data()
@@ -466,7 +455,7 @@ void PreferencesTest::failedWriteKeepsOldFile()
     application.SetInitialDaten();
     application.SchreibePref();
     const QString path = env.prefsFile(QStringLiteral("Tirolla.ini"));
-    QCOMPARE(readAll(path), DefaultFile);
+    QCOMPARE(readFile(path), DefaultFile);
 
     // A file-size limit fails writes even for root, like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -479,7 +468,7 @@ void PreferencesTest::failedWriteKeepsOldFile()
     application.SchreibePref();
     setrlimit(RLIMIT_FSIZE, &old);
 
-    QCOMPARE(readAll(path), DefaultFile);
+    QCOMPARE(readFile(path), DefaultFile);
     QCOMPARE(QDir(env.folders.preferencesFolder()).entryList(QDir::Files),
         QStringList { "Tirolla.ini" });
 }

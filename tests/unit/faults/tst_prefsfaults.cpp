@@ -2,7 +2,8 @@
 // The preferences file when things go wrong around it: a writer killed at any
 // moment, a read-only application folder, a preferences folder that cannot
 // be made.
-#include "FaultSupport.h"
+#include "Files.h"
+#include "PrefsFiles.h"
 #include "TestSeams.h"
 #include "core/Shared.h"
 #include "shell/App.h"
@@ -22,18 +23,6 @@
 namespace {
 const QString IniName = QStringLiteral("Tirolla.ini");
 constexpr uid_t Nobody = 65534;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // How many kills the soak makes; TIROLLA_PREFS_KILLS asks for more.
 int killCount()
@@ -82,7 +71,7 @@ void PrefsFaultsTest::killedWriterLeavesOldOrNewFile()
         QVERIFY(writer.waitForFinished(10000));
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
-        const QByteArray now = readAll(path);
+        const QByteArray now = readFile(path);
         const int which = now == variants[0] ? 0 : now == variants[1] ? 1 : -1;
         QVERIFY2(which >= 0,
             qPrintable(QStringLiteral("kill %1 left %2 bytes: %3")
@@ -145,7 +134,7 @@ void PrefsFaultsTest::readOnlyAppFolderKeepsOldFile()
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     QVERIFY2(writer.exitCode() == 0, qPrintable(log));
     QVERIFY2(log.contains(QLatin1String("cannot write")), qPrintable(log));
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(appFolder).entryList(QDir::Files | QDir::Hidden), QStringList { IniName });
     // Not moved elsewhere behind the user's back either.
     QVERIFY(!QFile::exists(QDir(prefsFolder).filePath(IniName)));
@@ -178,7 +167,7 @@ void PrefsFaultsTest::uncreatablePreferencesFolder()
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot create")));
     application.SchreibePref();
-    QCOMPARE(readAll(root.filePath(blocker)), content);
+    QCOMPARE(readFile(root.filePath(blocker)), content);
     QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList { blocker });
 

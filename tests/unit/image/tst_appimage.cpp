@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageLoader.h"
 #include "ImageReader.h"
+#include "ImageSamples.h"
 #include "ImageWriter.h"
-#include "Samples.h"
 
 #include <QTest>
 

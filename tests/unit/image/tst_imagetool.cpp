@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
+#include "ImageSamples.h"
 #include "PeFile.h"
-#include "Samples.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,19 +29,6 @@ Run runTool(const QStringList &args)
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
         QString::fromUtf8(process.readAllStandardOutput()),
         QString::fromUtf8(process.readAllStandardError()) };
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A description whose RuntimeInit chain links its one site to itself.
@@ -74,24 +62,26 @@ void ImageToolTest::initTestCase()
     QVERIFY(m_dir.isValid());
     Bytes faulty = toBytes(SampleBytes);
     faulty[CodeRecordAt] = 6;
-    writeFile(path(QStringLiteral("sample.img")), SampleBytes);
-    writeFile(path(QStringLiteral("faulty.img")), toQt(faulty));
-    writeFile(path(QStringLiteral("cut.img")), SampleBytes.first(100));
-    writeFile(path(QStringLiteral("launcher.exe")), toQt(craftedPe()));
-    writeFile(path(QStringLiteral("bad.json")), "{ \"name\": ");
-    writeFile(path(QStringLiteral("label.json")), R"({ "name": "T", "code": "00000000", "entry": 0,
-        "fixups": [ { "type": 7, "at": 0, "value": "nowhere" } ] })");
-    writeFile(path(QStringLiteral("cycle.json")), CycleDescription);
-    writeFile(path(QStringLiteral("late.json")), R"({ "name": "T", "code": "00000000 00000000",
+    QVERIFY(writeFile(path(QStringLiteral("sample.img")), SampleBytes));
+    QVERIFY(writeFile(path(QStringLiteral("faulty.img")), toQt(faulty)));
+    QVERIFY(writeFile(path(QStringLiteral("cut.img")), SampleBytes.first(100)));
+    QVERIFY(writeFile(path(QStringLiteral("launcher.exe")), toQt(craftedPe())));
+    QVERIFY(writeFile(path(QStringLiteral("bad.json")), "{ \"name\": "));
+    QVERIFY(writeFile(
+        path(QStringLiteral("label.json")), R"({ "name": "T", "code": "00000000", "entry": 0,
+        "fixups": [ { "type": 7, "at": 0, "value": "nowhere" } ] })"));
+    QVERIFY(writeFile(path(QStringLiteral("cycle.json")), CycleDescription));
+    QVERIFY(
+        writeFile(path(QStringLiteral("late.json")), R"({ "name": "T", "code": "00000000 00000000",
         "entry": 0, "data": [ { "label": "v", "variables": 4 }, { "label": "s", "string": "x" } ],
-        "fixups": [ { "type": 2, "at": 0, "value": "v" }, { "type": 7, "at": 4, "value": "s" } ] })");
+        "fixups": [ { "type": 2, "at": 0, "value": "v" }, { "type": 7, "at": 4, "value": "s" } ] })"));
     Image mz; // its code size 0x5a4d reads "MZ", as a Windows executable begins
     mz.code.assign(0x5a4d, 0xc3);
     mz.trailer.name = "Tirolla";
-    writeFile(path(QStringLiteral("mz.img")), toQt(writeImage(mz).value()));
+    QVERIFY(writeFile(path(QStringLiteral("mz.img")), toQt(writeImage(mz).value())));
     const auto appended = appendImage(craftedPe(), toBytes(SampleBytes));
     QVERIFY(appended);
-    writeFile(path(QStringLiteral("full.exe")), toQt(appended.value().file));
+    QVERIFY(writeFile(path(QStringLiteral("full.exe")), toQt(appended.value().file)));
 }
 
 void ImageToolTest::exitCodes_data()
@@ -212,7 +202,7 @@ void ImageToolTest::appendPatchesPickle()
 void ImageToolTest::appendInPlaceTwice()
 {
     const QString launcher = path(QStringLiteral("inplace.exe"));
-    writeFile(launcher, toQt(craftedPe()));
+    QVERIFY(writeFile(launcher, toQt(craftedPe())));
     const QStringList args { QStringLiteral("append"), launcher,
         path(QStringLiteral("sample.img")) };
     QCOMPARE(runTool(args).exitCode, 0);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Checks.h"
 #include "ImageReader.h"
+#include "ImageSamples.h"
 #include "PeFile.h"
-#include "Samples.h"
 
 #include <QFile>
 #include <QTest>
@@ -154,7 +155,7 @@ void PeFileTest::append()
     QCOMPARE(appended.value().offset, uint32_t(CraftedPeSize));
     QCOMPARE(appended.value().length, uint32_t(SampleSize));
     QVERIFY(!appended.value().replaced);
-    verifyAppended(appended.value().file, CraftedPeSize, image);
+    CHECK_CALL(verifyAppended(appended.value().file, CraftedPeSize, image));
     // Nothing else of the launcher changes.
     Bytes head(appended.value().file.begin(), appended.value().file.begin() + CraftedPeSize);
     setU32(head, PickleDataAt, 0);
@@ -174,7 +175,7 @@ void PeFileTest::appendAgainReplaces()
     const auto second = appendImage(first.value().file, other);
     QVERIFY2(second, second.error().c_str());
     QVERIFY(second.value().replaced);
-    verifyAppended(second.value().file, CraftedPeSize, other);
+    CHECK_CALL(verifyAppended(second.value().file, CraftedPeSize, other));
 }
 
 // Bytes at the end that PICKLE does not describe (here: its zero
@@ -188,7 +189,7 @@ void PeFileTest::appendKeepsForeignTail()
     const auto appended = appendImage(launcher, toBytes(SampleBytes));
     QVERIFY2(appended, appended.error().c_str());
     QVERIFY(!appended.value().replaced);
-    verifyAppended(appended.value().file, CraftedPeSize + 4, toBytes(SampleBytes));
+    CHECK_CALL(verifyAppended(appended.value().file, CraftedPeSize + 4, toBytes(SampleBytes)));
 }
 
 void PeFileTest::appendRefusesInvalidImage()
@@ -239,7 +240,7 @@ void PeFileTest::realLaunchers()
     const auto appended = appendImage(launcher, toBytes(SampleBytes));
     QVERIFY2(appended, appended.error().c_str());
     const Bytes &file = appended.value().file;
-    verifyAppended(file, uint32_t(launcher.size()), toBytes(SampleBytes));
+    CHECK_CALL(verifyAppended(file, uint32_t(launcher.size()), toBytes(SampleBytes)));
     QCOMPARE(getU32(file, field), peChecksum(file, field));
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
 #include "ZipFixture.h"
 #include "unihelp/HelpArchive.h"
 
@@ -23,20 +24,6 @@ QStringList everythingBelow(const QString &folder)
         items.append(QDir(folder).relativeFilePath(it.next()));
     items.sort();
     return items;
-}
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 HelpArchive::Result unpackBytes(
@@ -86,12 +73,12 @@ void HelpArchiveTest::initTestCase()
 void HelpArchiveTest::roundTrip()
 {
     QTemporaryDir source;
-    writeFile(source.filePath("001-Introduction.html"), "<html>start</html>");
+    QVERIFY(writeFile(source.filePath("001-Introduction.html"), "<html>start</html>"));
     QByteArray picture(300000, Qt::Uninitialized);
     for (qsizetype i = 0; i < picture.size(); ++i)
         picture[i] = char(i * 7919 % 251);
-    writeFile(source.filePath("images/Menü.png"), picture);
-    writeFile(source.filePath("empty.css"), QByteArray());
+    QVERIFY(writeFile(source.filePath("images/Menü.png"), picture));
+    QVERIFY(writeFile(source.filePath("empty.css"), QByteArray()));
     const QStringList files = HelpArchive::filesBelow(source.path());
     QCOMPARE(files, QStringList({ "001-Introduction.html", "empty.css", "images/Menü.png" }));
 
@@ -217,7 +204,7 @@ void HelpArchiveTest::hostileArchiveChangesNothing()
     if (inTarget == "link")
         QVERIFY(QFile::link(m_outside.path(), target.filePath("link")));
     if (inTarget == "file")
-        writeFile(target.filePath("existing.html"), "mine");
+        QVERIFY(writeFile(target.filePath("existing.html"), "mine"));
     const QStringList before = everythingBelow(target.path());
 
     const HelpArchive::Result result = unpackBytes(archive, target.path());

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Files.h"
+#include "PictureFiles.h"
+#include "games/Pictures.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+class PicturesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitRect_data();
+    void fitRect();
+    void drawPicFitted();
+    void whiteBecomesTransparent();
+    void decodesAtTheShownSize_data();
+    void decodesAtTheShownSize();
+    void exifTurnedPhotoFits();
+    void badPictures_data();
+    void badPictures();
+    void jpegCompleteness_data();
+    void jpegCompleteness();
+    void builtInImages();
+
+private:
+    QString file(const QString &name, const QByteArray &bytes);
+    QTemporaryDir m_dir;
+};
+
+QString PicturesTest::file(const QString &name, const QByteArray &bytes)
+{
+    const QString path = QDir(m_dir.path()).filePath(name);
+    writeFile(path, bytes);
+    return path;
+}
+
+void PicturesTest::fitRect_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<double>("f");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("twice the canvas")
+        << QSize(800, 600) << QSize(1600, 1200) << 1.0 << QRect(0, 0, 800, 600);
+    QTest::newRow("never enlarged")
+        << QSize(800, 600) << QSize(400, 300) << 1.0 << QRect(200, 150, 400, 300);
+    QTest::newRow("wide") << QSize(800, 600) << QSize(1000, 500) << 1.0 << QRect(0, 100, 800, 400);
+    QTest::newRow("halves truncated")
+        << QSize(800, 600) << QSize(333, 333) << 1.0 << QRect(233, 133, 333, 333);
+    QTest::newRow("tall") << QSize(800, 600) << QSize(300, 1200) << 1.0 << QRect(325, 0, 150, 600);
+    QTest::newRow("mark, capped") << QSize(800, 600) << QSize(200, 200) << 0.6
+                                  << QRect(300, 200, 200, 200);
+    QTest::newRow("mark, scaled") << QSize(800, 600) << QSize(1000, 1000) << 0.6
+                                  << QRect(220, 120, 360, 360);
+    QTest::newRow("no picture") << QSize(800, 600) << QSize(0, 0) << 1.0 << QRect();
+}
+
+void PicturesTest::fitRect()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, picture);
+    QFETCH(double, f);
+    QFETCH(QRect, expected);
+    QCOMPARE(
+        FitRect(canvas.width(), canvas.height(), picture.width(), picture.height(), f), expected);
+}
+
+// Should draw the whole picture into exactly the fitted rectangle.
+void PicturesTest::drawPicFitted()
+{
+    QImage red(400, 300, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    const Picture pic { red, red.size(), QString() };
+    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::blue);
+    QPainter g(&canvas);
+    DrawPicFitted(g, 800, 600, pic, 1.0);
+    g.end();
+    QCOMPARE(canvas.pixelColor(200, 150), QColor(Qt::red));
+    QCOMPARE(canvas.pixelColor(599, 449), QColor(Qt::red));
+    QCOMPARE(canvas.pixelColor(199, 149), QColor(Qt::blue));
+    QCOMPARE(canvas.pixelColor(600, 450), QColor(Qt::blue));
+}
+
+void PicturesTest::whiteBecomesTransparent()
+{
+    QImage image(30, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixelColor(10, 5, QColor(254, 255, 255));
+    image.setPixelColor(20, 5, QColor(200, 0, 0));
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("white.png"));
+    QVERIFY(image.save(path));
+
+    const Picture pic = LoadPic(path);
+    QVERIFY(!pic.isNull());
+    QCOMPARE(pic.image.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(pic.image.pixelColor(10, 5), QColor(254, 255, 255));
+    QCOMPARE(pic.image.pixelColor(20, 5), QColor(200, 0, 0));
+}
+
+void PicturesTest::decodesAtTheShownSize_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("large photo") << QSize(1600, 1200) << QSize(800, 600) << QSize(800, 600);
+    QTest::newRow("wide photo") << QSize(1000, 500) << QSize(800, 600) << QSize(800, 400);
+    QTest::newRow("small picture stays") << QSize(400, 300) << QSize(800, 600) << QSize(400, 300);
+    QTest::newRow("no box, whole picture") << QSize(1000, 500) << QSize() << QSize(1000, 500);
+}
+
+void PicturesTest::decodesAtTheShownSize()
+{
+    QFETCH(QSize, stored);
+    QFETCH(QSize, box);
+    QFETCH(QSize, decoded);
+    const Picture pic = LoadPic(file(QStringLiteral("photo.jpg"), PictureFiles::jpeg(stored)), box);
+    QCOMPARE(pic.image.size(), decoded);
+    // The fit is computed from the whole picture all the same.
+    QCOMPARE(pic.size, stored);
+    QCOMPARE(
+        NeedsLargerDecode(pic, QRect(0, 0, stored.width(), stored.height())), decoded != stored);
+}
+
+// Should stand a phone photo upright and fit it by its upright size.
+void PicturesTest::exifTurnedPhotoFits()
+{
+    const QByteArray photo
+        = PictureFiles::withExifOrientation(PictureFiles::jpeg(QSize(800, 600)), 6);
+    const Picture pic = LoadPic(file(QStringLiteral("phone.jpg"), photo), QSize(400, 400));
+    QCOMPARE(pic.size, QSize(600, 800));
+    QCOMPARE(pic.image.size(), QSize(300, 400));
+    const QRect fit = FitRect(400, 400, pic.size.width(), pic.size.height(), 1.0);
+    QCOMPARE(fit, QRect(50, 0, 300, 400));
+    // The red band along the stored top edge now runs down the right side.
+    QVERIFY(qRed(pic.image.pixel(295, 200)) > 200);
+    QVERIFY(qRed(pic.image.pixel(150, 5)) < 100);
+}
+
+void PicturesTest::badPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray photo = PictureFiles::jpeg(QSize(400, 300));
+    QTest::newRow("empty file") << "empty.jpg" << QByteArray();
+    QTest::newRow("random bytes") << "noise.jpg" << PictureFiles::randomBytes(5000);
+    QTest::newRow("text named png") << "text.png" << QByteArray("not a picture\n");
+    QTest::newRow("truncated jpeg") << "cut.jpg" << photo.left(photo.size() / 2);
+    QTest::newRow("jpeg without its end") << "cut2.jpg" << photo.left(photo.size() - 2);
+    QTest::newRow("jpeg header only") << "cut3.jpg" << photo.left(200);
+    QTest::newRow("jpeg claiming 30000 x 30000")
+        << "huge.jpg" << PictureFiles::jpegClaiming(30000, 30000);
+    QTest::newRow("png claiming 30000 x 30000")
+        << "huge.png" << PictureFiles::pngHeaderClaiming(30000, 30000);
+    QTest::newRow("png claiming 16000 x 16000")
+        << "big.png" << PictureFiles::pngHeaderClaiming(16000, 16000);
+    QTest::newRow("missing file") << "" << QByteArray();
+}
+
+void PicturesTest::badPictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = name.isEmpty() ? QDir(m_dir.path()).filePath(QStringLiteral("gone.jpg"))
+                                        : file(name, bytes);
+    QVERIFY(LoadPic(path).isNull());
+    QVERIFY(LoadPic(path, QSize(800, 600)).isNull());
+}
+
+void PicturesTest::jpegCompleteness_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("complete");
+    const QByteArray photo = PictureFiles::jpeg(QSize(200, 150));
+    const QByteArray progressive = PictureFiles::jpeg(QSize(200, 150), Qt::darkGreen, true);
+    QTest::newRow("whole") << photo << true;
+    QTest::newRow("progressive") << progressive << true;
+    QTest::newRow("with EXIF") << PictureFiles::withExifOrientation(photo, 6) << true;
+    // Phones append a video after the picture's end.
+    QTest::newRow("data after the end") << photo + PictureFiles::randomBytes(3000) << true;
+    QTest::newRow("cut in the scan") << photo.left(photo.size() - 100) << false;
+    QTest::newRow("progressive, cut") << progressive.left(progressive.size() * 2 / 3) << false;
+    QTest::newRow("cut in a header") << photo.left(30) << false;
+    QTest::newRow("not a jpeg") << PictureFiles::randomBytes(100) << false;
+}
+
+void PicturesTest::jpegCompleteness()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, complete);
+    QCOMPARE(
+        JpegIsComplete(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()), complete);
+}
+
+void PicturesTest::builtInImages()
+{
+    const Picture &quit = BuiltInPic(QStringLiteral("QuitButon.png"));
+    QCOMPARE(quit.image.size(), QSize(56, 51));
+    QCOMPARE(quit.image.pixelColor(0, 50).alpha(), 0);
+    const Picture &mark = BuiltInPic(QStringLiteral("BildWrong.png"));
+    QVERIFY(!mark.isNull());
+    QCOMPARE(mark.image.pixelColor(mark.image.width() / 2, 2).alpha(), 0);
+    // Loaded once and kept.
+    QCOMPARE(&BuiltInPic(QStringLiteral("QuitButon.png")), &quit);
+}
+
+QTEST_MAIN(PicturesTest)
+#include "tst_pictures.moc"
