@@ -49,15 +49,8 @@ void GameLetter::ZeigeBild()
         const int idx = draw.take(AnzahlBild);
         BildTaste = BildName.at(idx);
         path = BildPfad.at(idx);
-        if (CanMakeFileObject(path))
-            AktPic = LadeBild(path);
     }
-    if (PrefTonAusgabe)
-        PlayPicSound(path);
-    if (AnzahlBild > 0) {
-        draw.drawNext(AnzahlBild);
-        PrefetchAfterFirstPaint({ draw.nextPath() });
-    }
+    ZeigeGezogenesBild(path, draw);
     TimerOff(ShowAnswer);
 }
 

@@ -132,6 +132,37 @@ Picture PictureGame::LadeBild(const QString &path) const
     return LoadPic(path, BildBox());
 }
 
+int DrawAhead::take(int count)
+{
+    // A list of another length (a new set) makes the drawn index meaningless.
+    const int index = m_next >= 0 && m_count == count ? m_next : RandomIndex(count);
+    m_next = -1;
+    return index;
+}
+
+void DrawAhead::drawNext(int count)
+{
+    m_next = count > 0 ? RandomIndex(count) : -1;
+    m_count = count;
+}
+
+QString DrawAhead::nextPath() const
+{
+    return m_next >= 0 && m_next < AnzahlBild ? BildPfad.at(m_next) : QString();
+}
+
+void PictureGame::ZeigeGezogenesBild(const QString &path, DrawAhead &draw)
+{
+    if (!path.isEmpty() && CanMakeFileObject(path))
+        AktPic = LadeBild(path);
+    if (PrefTonAusgabe)
+        PlayPicSound(path);
+    if (AnzahlBild > 0) {
+        draw.drawNext(AnzahlBild);
+        PrefetchAfterFirstPaint({ draw.nextPath() });
+    }
+}
+
 void PictureGame::RefreshBild()
 {
     Bild->update();

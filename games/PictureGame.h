@@ -6,6 +6,28 @@
 
 #include <QTimer>
 
+// The random and letter games draw each picture one step ahead, from the
+// same random source by the same rule: a step shows the picture drawn at the
+// step before, then draws the next one, which is read while the child looks
+// at this one. Only the first step draws its own picture.
+class DrawAhead
+{
+public:
+    // The index to show now, of `count` pictures (count > 0).
+    int take(int count);
+    // Draws the next step's index.
+    void drawNext(int count);
+    // The path of the picture drawn for the next step, or empty.
+    QString nextPath() const;
+    // The next step draws its own picture again (a new opening).
+    void reset() { m_next = -1; }
+
+private:
+    int m_next = -1;
+    // The length of the list m_next was drawn for.
+    int m_count = 0;
+};
+
 // The three single-picture games: one canvas over the whole client area that
 // shows AktPic fitted and centred on AktFarbe, and the Quit button in its
 // bottom-right corner. A key on the canvas runs the window's key action; a
@@ -46,6 +68,10 @@ protected:
     Picture LadeBild(const QString &path) const;
     // Erase and repaint the canvas.
     void RefreshBild();
+    // A step of the random and letter games once `path` is drawn (empty
+    // without pictures): shows the picture and plays its sound, then draws
+    // the next step's picture and reads it ahead.
+    void ZeigeGezogenesBild(const QString &path, DrawAhead &draw);
     // Reads the pictures in the background at the canvas's size, once the
     // canvas has shown its first picture; the cache is sized for the canvas.
     void PrefetchAfterFirstPaint(const QStringList &paths);
