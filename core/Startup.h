@@ -17,9 +17,3 @@ Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 // are read with the application object: a step before it passes its time.
 void StartupMark(
     const char *step, std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now());
-
-// Loads the system's font list and the image format plugins on a thread of
-// the global pool, while the interface's thread makes the first window.
-// Both are read once per process behind Qt's own locks, so whichever thread
-// comes first does it and the other waits at most for the rest.
-void PrepareFontsAndImageFormats();

@@ -40,7 +40,6 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     Platform::desktopReached();
     StartupMark("runtime entered", entered);
     StartupMark("application made");
-    PrepareFontsAndImageFormats();
     describeApplication();
     installTranslations();
     StartupMark("translations installed");
