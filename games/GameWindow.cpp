@@ -3,6 +3,7 @@
 #include "core/Menu.h"
 #include "core/Platform.h"
 #include "core/Shared.h"
+#include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
 
 #include <QAction>
@@ -189,6 +190,17 @@ bool GameWindow::event(QEvent *event)
 }
 
 void GameWindow::captureKeys(bool on)
+{
+    if (!on) {
+        setKeyCapture(false);
+        return;
+    }
+    // The grab waits for the window system's answer, and so for it to draw
+    // everything handed to it before: the first picture goes first.
+    RunAfterFirstPaint(this, [this] { setKeyCapture(isActiveWindow() && isFullScreen()); });
+}
+
+void GameWindow::setKeyCapture(bool on)
 {
     if (on == m_capturing)
         return;

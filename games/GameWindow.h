@@ -67,6 +67,7 @@ protected:
 
 private:
     void captureKeys(bool on);
+    void setKeyCapture(bool on);
 
     Menu *m_menu = nullptr;
     QWidget *m_area = nullptr;

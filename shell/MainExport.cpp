@@ -25,6 +25,10 @@ void describeApplication()
             TIROLLA_VERSION_MINOR) "." QT_STRINGIFY(TIROLLA_VERSION_PATCH)));
     // Game windows are swapped by closing one and opening the next.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Each game window carries its menu bar and hides it for full screen; a
+    // desktop-wide one would stay, and asking the desktop for one costs a
+    // round trip on its message bus before the first window.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 }
 } // namespace
 
