@@ -67,10 +67,10 @@ void GameKeypress::ZeigeBildTon()
         if (path.isEmpty())
             AktPic = {};
         else if (CanMakeFileObject(path))
-            AktPic = LadeBild(path);
+            SetzeBild(path);
     }
     if (PrefTonAusgabe)
-        PlayPicSound(path);
+        SpieleBildTon(path);
     TimerOff(AutoPlay);
     RefreshBild();
     TimerRepeating(AutoPlay);

@@ -70,6 +70,7 @@ void GameWindow::openGame()
     // the size it is shown, before the window system confirms full screen.
     if (QScreen *target = screen())
         setGeometry(target->geometry());
+    prepareOpen();
     showFullScreen();
     Event_Open();
 }

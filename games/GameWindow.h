@@ -18,11 +18,15 @@ class GameWindow : public QWidget
 public:
     explicit GameWindow(QWidget *parent = nullptr);
 
-    // Shows the window and runs its opening sequence.
+    // Shows the window and runs its opening sequence (prepareOpen before the
+    // window is shown, Event_Open after).
     void openGame();
     // Runs the closing sequence and hides the window.
     void closeGame();
 
+    // Work of the opening that can start before the window is shown, so it
+    // runs while the window system shows it.
+    virtual void prepareOpen() { }
     virtual void Event_Open() { }
     // Sets the window's timer off.
     virtual void Event_Close() { }

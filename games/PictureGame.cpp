@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int AutoPlayPeriod = 10000;
@@ -72,14 +74,41 @@ PictureGame::PictureGame(int quitRight, int quitBottom, QWidget *parent)
     EndeButton = new QuitButton(this, quitRight, quitBottom, Bild);
 }
 
+void PictureGame::prepareOpen()
+{
+    m_preparing = true;
+    openingSteps();
+    m_preparing = false;
+    m_prepared = true;
+}
+
 void PictureGame::Event_Open()
+{
+    if (!m_prepared) {
+        openingSteps();
+    } else {
+        m_prepared = false;
+        // Takes the read begun before the window was shown, or waits for it.
+        if (const auto path = std::exchange(m_openingPicture, std::nullopt))
+            AktPic = LadeBild(*path);
+        if (const auto path = std::exchange(m_openingSound, std::nullopt))
+            PlayPicSound(*path);
+        RefreshBild();
+    }
+    // Once the first picture is on the screen.
+    PrefetchAfterFirstPaint(VorausLesen());
+}
+
+void PictureGame::openingSteps()
 {
     ZeigeEndeNachPref();
     NeueSerie();
     ZeigeMenuNachVollbild();
+    if (m_preparing && clientArea()->layout()) {
+        // Hidden, the canvas gets its size only from its own layout.
+        clientArea()->layout()->activate();
+    }
     ErsteAnzeige();
-    // Once the first picture is on the screen.
-    PrefetchAfterFirstPaint(VorausLesen());
 }
 
 QStringList PictureGame::VorausLesen() const
@@ -132,6 +161,26 @@ Picture PictureGame::LadeBild(const QString &path) const
     return LoadPic(path, BildBox());
 }
 
+void PictureGame::SetzeBild(const QString &path)
+{
+    if (!m_preparing) {
+        AktPic = LadeBild(path);
+        return;
+    }
+    ReadAhead({ path }, BildBox());
+    m_openingPicture = path;
+}
+
+void PictureGame::SpieleBildTon(const QString &path)
+{
+    // A sound asked for before any window is shown starts the sound output
+    // at once, beside the showing of the window.
+    if (m_preparing)
+        m_openingSound = path;
+    else
+        PlayPicSound(path);
+}
+
 int DrawAhead::take(int count)
 {
     // A list of another length (a new set) makes the drawn index meaningless.
@@ -154,9 +203,9 @@ QString DrawAhead::nextPath() const
 void PictureGame::ZeigeGezogenesBild(const QString &path, DrawAhead &draw)
 {
     if (!path.isEmpty() && CanMakeFileObject(path))
-        AktPic = LadeBild(path);
+        SetzeBild(path);
     if (PrefTonAusgabe)
-        PlayPicSound(path);
+        SpieleBildTon(path);
     if (AnzahlBild > 0) {
         draw.drawNext(AnzahlBild);
         PrefetchAfterFirstPaint({ draw.nextPath() });

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 // The random and letter games draw each picture one step ahead, from the
 // same random source by the same rule: a step shows the picture drawn at the
 // step before, then draws the next one, which is read while the child looks
@@ -44,6 +46,9 @@ public:
     // The Quit button, the menu bar, a new series of repetitions, the
     // game's first display step, then reading ahead.
     void Event_Open() override;
+    // The same steps before the window is shown, with the first picture read
+    // on another thread meanwhile; Event_Open then shows it and reads ahead.
+    void prepareOpen() override;
     void Bild_Paint(int index, QPainter &g) override;
     bool Bild_KeyDown(int index, const QString &key) override;
     bool EndeButton_MouseDown(int x, int y);
@@ -66,6 +71,12 @@ protected:
     QSize BildBox() const;
     // The picture at path, read at the size the canvas shows it.
     Picture LadeBild(const QString &path) const;
+    // AktPic becomes the picture at path; while the opening is prepared, the
+    // read starts on another thread and Event_Open finishes it.
+    void SetzeBild(const QString &path);
+    // The sound of the picture at path; while the opening is prepared, it
+    // waits for the window to be shown.
+    void SpieleBildTon(const QString &path);
     // Erase and repaint the canvas.
     void RefreshBild();
     // A step of the random and letter games once `path` is drawn (empty
@@ -75,6 +86,15 @@ protected:
     // Reads the pictures in the background at the canvas's size, once the
     // canvas has shown its first picture; the cache is sized for the canvas.
     void PrefetchAfterFirstPaint(const QStringList &paths);
+
+private:
+    void openingSteps();
+
+    // prepareOpen runs the opening steps; Event_Open finishes them.
+    bool m_preparing = false;
+    bool m_prepared = false;
+    std::optional<QString> m_openingPicture;
+    std::optional<QString> m_openingSound;
 };
 
 // The random and keypress games: after each display step the AutoPlay timer

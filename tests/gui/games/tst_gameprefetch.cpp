@@ -7,6 +7,7 @@
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
 #include "games/GameRandom.h"
+#include "games/GameRoutines.h"
 #include "games/Pictures.h"
 
 #include <QFileInfo>
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void firstPicturePerKey();
+    void firstPictureIsReadWhileTheWindowIsShown_data();
+    void firstPictureIsReadWhileTheWindowIsShown();
     void readAheadAfterTheFirstPaint_data();
     void readAheadAfterTheFirstPaint();
     void nextPictureIsReadBeforeTheKey_data();
@@ -113,6 +116,44 @@ void GamePrefetchTest::firstPicturePerKey()
     QCOMPARE(names,
         QStringList(
             { "Apfel.png", "hund.png", "3 Katzen.png", QStringLiteral("A\u0308rmel.png") }));
+}
+
+void GamePrefetchTest::firstPictureIsReadWhileTheWindowIsShown_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("random") << int(SpielartRandom);
+    QTest::newRow("letter") << int(SpielartLetter);
+    QTest::newRow("keypress") << int(SpielartKeypress);
+}
+
+// Should start reading the first picture, at the size the canvas will show
+// it, before the window is shown, and show it (with its sound) once it is.
+void GamePrefetchTest::firstPictureIsReadWhileTheWindowIsShown()
+{
+    QFETCH(int, kind);
+    TestEnvironment env;
+    writeNames(env);
+    PrefTonAusgabe = true;
+    auto game = makeGame(kind);
+    game->setGeometry(QRect(0, 0, 640, 480));
+
+    game->prepareOpen();
+    QVERIFY(!game->isVisible());
+    QVERIFY(game->AktPic.isNull());
+    const QString first = BildPfad.at(0);
+    const QSize box = game->Bild->size() * game->Bild->devicePixelRatioF();
+    QVERIFY(box.width() >= 640 / 2 && box.height() >= 480 / 2);
+    PictureCache::waitForPrefetch();
+    QVERIFY(PictureCache::holds(first, box));
+
+    game->show();
+    game->Event_Open();
+    QCOMPARE(game->AktPic.path, first);
+    QCOMPARE(game->AktPic.image.size(), sizeOf("Apfel.png"));
+    QCOMPARE(env.sound.played, QStringList { GetTonName(first, QStringLiteral("mp3")) });
+    // Read once, at the size shown.
+    QCOMPARE(PictureCache::count(), 1);
+    game->closeGame();
 }
 
 void GamePrefetchTest::readAheadAfterTheFirstPaint_data()

@@ -24,13 +24,6 @@ public:
     ProbeGame()
         : AutoPlayGame(15, 13)
     { }
-    void Event_Open() override
-    {
-        ZeigeEndeNachPref();
-        AutoPlayAnzahl = 0;
-        ZeigeMenuNachVollbild();
-        ZeigeBildTon();
-    }
     void ErsteAnzeige() override { ZeigeBildTon(); }
     bool Event_KeyDown(const QString &key) override
     {
