@@ -20,6 +20,9 @@ void setLauncherModule(void *module);
 bool desktopAvailable(const QStringList &words);
 // The application object is made: Qt's fatal messages are its own again.
 void desktopReached();
+// Starts reading the system's font configuration on another thread, so the
+// first text laid out does not wait for it.
+void loadFontConfigurationEarly();
 // The folder of the program the user started (the launcher's).
 QString applicationFolder();
 // The user's folder for preferences files; not necessarily existing yet.

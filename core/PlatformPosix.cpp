@@ -7,8 +7,11 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
+
+#include <fontconfig/fontconfig.h>
 
 #include <csignal>
 #include <cstdio>
@@ -92,6 +95,14 @@ bool desktopAvailable(const QStringList &words)
 void desktopReached()
 {
     qInstallMessageHandler(qtHandler);
+}
+
+void loadFontConfigurationEarly()
+{
+    // Reading the configuration files and the font list takes 10 to 15 ms.
+    // Fontconfig sets up its one configuration for the process safely from
+    // any thread, and Qt's font database then finds it read.
+    QThreadPool::globalInstance()->start([] { FcInit(); });
 }
 
 QString applicationFolder()

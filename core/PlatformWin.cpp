@@ -83,6 +83,8 @@ bool desktopAvailable(const QStringList &)
 
 void desktopReached() { }
 
+void loadFontConfigurationEarly() { }
+
 QString applicationFolder()
 {
     // The launcher's handle names the executable even when another program

@@ -19,6 +19,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev
+  # the font configuration is read beside the making of the first window
+  libfontconfig-dev
   # the dialogs' title-bar hints under X11
   libxcb1-dev
   # the help archive (Help.vv) is a zip file

@@ -40,6 +40,7 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     LauncherArguments arguments(commandLine);
     if (!Platform::desktopAvailable(arguments.words()))
         return 1;
+    Platform::loadFontConfigurationEarly();
     QApplication application(arguments.argc(), arguments.argv());
     Platform::desktopReached();
     StartupMark("runtime entered", entered);
