@@ -141,8 +141,10 @@ void GameMemory::ZeigeBild(int i, QPainter &g)
         g.setPen(HintergrundFarbe4);
         g.setBrush(Qt::NoBrush);
         g.drawRect(0, 0, card->width() - 1, card->height() - 1);
-        // Whatever caused the repaint.
-        FrameEndsWait(i);
+        // The frame is on the screen, whatever caused the repaint: it ends a
+        // pending wait. FrameEndsWait's checks hold here already, and its
+        // read of the picture again would cost a file lookup per card.
+        TimerOff(ShowAnswer);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 const QString RuntimeFile = QStringLiteral("libTirollaRuntime.so");
@@ -89,7 +91,7 @@ private:
         const QProcessEnvironment &extra = {});
 
     QString m_launcher;
-    QTemporaryDir m_dir;
+    std::optional<QTemporaryDir> m_dir;
     QString m_app;
     QString m_current;
 };
@@ -105,11 +107,11 @@ void PosixLauncherTest::init()
 {
     QFETCH_GLOBAL(QString, launcher);
     m_launcher = launcher;
-    m_dir.~QTemporaryDir();
-    new (&m_dir) QTemporaryDir;
-    QVERIFY(m_dir.isValid());
-    m_app = m_dir.filePath(QStringLiteral("app"));
-    m_current = m_dir.filePath(QStringLiteral("current"));
+    // A fresh folder for every test.
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    m_app = m_dir->filePath(QStringLiteral("app"));
+    m_current = m_dir->filePath(QStringLiteral("current"));
     QVERIFY(QDir().mkpath(m_current));
 }
 
@@ -239,7 +241,7 @@ void PosixLauncherTest::bakedSection()
     const QString launcher = installLauncher(m_app);
     QStringList arguments = objcopy;
     if (!newName.isNull()) {
-        const QString nameFile = m_dir.filePath(QStringLiteral("name.bin"));
+        const QString nameFile = m_dir->filePath(QStringLiteral("name.bin"));
         QFile file(nameFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(newName);
@@ -282,7 +284,7 @@ void PosixLauncherTest::deepInstallation()
     QFETCH(QString, runtimeIn);
     QFETCH(QByteArray, expectedError);
 
-    const QString app = folderOfLength(m_dir.path(), folderLength);
+    const QString app = folderOfLength(m_dir->path(), folderLength);
     QCOMPARE(app.size(), folderLength);
     const QString launcher = installLauncher(app);
     QVERIFY(!launcher.isEmpty());
@@ -300,8 +302,8 @@ void PosixLauncherTest::followsSymlinkToItsFolder()
 {
     const QString launcher = installLauncher(m_app);
     QVERIFY(placeLibrary(m_app, QStringLiteral("Tirolla Libs"), QStringLiteral(TEST_RUNTIME)));
-    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("bin"))));
-    const QString link = m_dir.filePath(QStringLiteral("bin/tirolla"));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("bin"))));
+    const QString link = m_dir->filePath(QStringLiteral("bin/tirolla"));
     QVERIFY(QFile::link(launcher, link));
 
     const Run result = run(link);
@@ -356,8 +358,8 @@ void PosixLauncherTest::errorDialogThroughDesktopTool()
     QFETCH(QStringList, expectedArguments);
 
     const QString launcher = installLauncher(m_app);
-    const QString tools = m_dir.filePath(QStringLiteral("tools"));
-    const QString log = m_dir.filePath(QStringLiteral("dialog.log"));
+    const QString tools = m_dir->filePath(QStringLiteral("tools"));
+    const QString log = m_dir->filePath(QStringLiteral("dialog.log"));
     QVERIFY(writeTool(
         tools, tool, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$DIALOG_LOG\"\n"));
 
@@ -408,8 +410,8 @@ void PosixLauncherTest::errorDialogFallsBack()
     QFETCH(QStringList, started);
 
     const QString launcher = installLauncher(m_app);
-    const QString tools = m_dir.filePath(QStringLiteral("tools"));
-    const QString log = m_dir.filePath(QStringLiteral("dialog.log"));
+    const QString tools = m_dir->filePath(QStringLiteral("tools"));
+    const QString log = m_dir->filePath(QStringLiteral("dialog.log"));
     const QStringList names { "zenity", "kdialog", "xmessage" };
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString &ending = endings.at(i);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 const QString RuntimeFile = QStringLiteral("VantorGUIFramework32.DLL");
@@ -77,7 +79,7 @@ private:
     Run run(
         const QString &executable, const QStringList &arguments = {}, const QString &exitCode = {});
 
-    QTemporaryDir m_dir;
+    std::optional<QTemporaryDir> m_dir;
     QString m_app;
     QString m_current;
 };
@@ -90,11 +92,11 @@ void WineLauncherTest::initTestCase()
 
 void WineLauncherTest::init()
 {
-    m_dir.~QTemporaryDir();
-    new (&m_dir) QTemporaryDir;
-    QVERIFY(m_dir.isValid());
-    m_app = m_dir.filePath(QStringLiteral("app"));
-    m_current = m_dir.filePath(QStringLiteral("current"));
+    // A fresh folder for every test.
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+    m_app = m_dir->filePath(QStringLiteral("app"));
+    m_current = m_dir->filePath(QStringLiteral("current"));
     QVERIFY(QDir().mkpath(m_current));
 }
 
@@ -117,7 +119,7 @@ Run WineLauncherTest::run(
         environment.insert(QStringLiteral("TIROLLA_TEST_EXIT"), exitCode);
 
     // Wine's output goes to a file: helpers it starts may outlive the run.
-    const QString logPath = m_dir.filePath(QStringLiteral("wine.log"));
+    const QString logPath = m_dir->filePath(QStringLiteral("wine.log"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_current);
@@ -198,7 +200,7 @@ void WineLauncherTest::missingBakedResource()
     }
     QVERIFY(nameAt > 0);
     exe[nameAt + 8] = 'X'; // BAKED -> BAKEX
-    const QString patched = m_dir.filePath(QStringLiteral("patched.exe"));
+    const QString patched = m_dir->filePath(QStringLiteral("patched.exe"));
     QFile out(patched);
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(exe) == exe.size());
     out.close();
