@@ -15,13 +15,13 @@
 // --rows prints markdown table rows for bench/run.sh; otherwise a report
 // with the spread and the median time of each start-up step.
 #include "BenchPhotos.h"
+#include "Processes.h"
 #include "core/Preferences.h"
 #include "core/Shared.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -58,37 +58,14 @@ bool copyFile(const QString &from, const QString &to)
     return QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to);
 }
 
-bool copyFolder(const QString &from, const QString &to)
+// The application's folder as the user gets it: this build's product,
+// installed.
+bool stageSample(const QString &folder)
 {
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        if (!QFile::copy(it.filePath(), QDir(to).filePath(it.fileName())))
-            return false;
-    }
-    return true;
-}
-
-// The application's folder as `cmake --install` lays it out: the launcher,
-// the runtime and its sound module in "Tirolla Libs", the sets and the help
-// archive.
-bool stageProduct(const QString &folder)
-{
-    const QDir dir(folder);
-    bool ok = copyFile(QStringLiteral(TIROLLA_LAUNCHER), dir.filePath(QStringLiteral("Tirolla")))
-        && copyFile(QStringLiteral(TIROLLA_RUNTIME),
-            dir.filePath(QStringLiteral("Tirolla Libs/libTirollaRuntime.so")))
-        && copyFile(QStringLiteral(TIROLLA_SOUND),
-            dir.filePath(QStringLiteral("Tirolla Libs/" TIROLLA_SOUND_NAME)))
-        && copyFile(QStringLiteral(TIROLLA_HELP), dir.filePath(QStringLiteral("Help.vv")));
-    for (int n = 1; n <= SetCount && ok; ++n) {
-        const QString set = QStringLiteral("Set %1").arg(n);
-        const QString sample = QDir(QStringLiteral(TIROLLA_SETS)).filePath(set);
-        ok = QFileInfo(sample).isDir() ? copyFolder(sample, dir.filePath(set)) : dir.mkpath(set);
-    }
-    return ok;
+    const QString failed = stageProduct(folder, QStringLiteral("Tirolla"));
+    if (!failed.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
+    return failed.isEmpty();
 }
 
 // "Set 1" holds a few 12-megapixel photos, each with the sound of the
@@ -445,7 +422,7 @@ int main(int argc, char **argv)
     const QString sample = dir.filePath(QStringLiteral("sample/Tirolla"));
     const QString photoSet = dir.filePath(QStringLiteral("photos/Tirolla"));
     const QString plain = dir.filePath(QStringLiteral("plain/Tirolla"));
-    if (!temp.isValid() || photos.isEmpty() || !stageProduct(sample) || !stageProduct(photoSet)
+    if (!temp.isValid() || photos.isEmpty() || !stageSample(sample) || !stageSample(photoSet)
         || !stagePhotoSet(photoSet, photos) || !stagePlain(plain)) {
         std::fprintf(stderr, "cannot stage the product in %s\n", qPrintable(temp.path()));
         return 1;
