@@ -55,6 +55,12 @@ QProcessEnvironment XDisplay::environment() const
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("DISPLAY"), m_name);
+    // This display has no session bus. Said so, libdbus does not try to start
+    // one for the programs on it: that try forks from a thread, and under
+    // AddressSanitizer the child can hang before its exec when another thread
+    // was allocating at that moment, leaving the program waiting for it.
+    environment.insert(
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/dev/null"));
     return environment;
 }
 
