@@ -52,9 +52,34 @@ bool jpegFileIsComplete(const QString &path)
     return JpegIsComplete(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
 }
 
+// A reader left to find the format asks every image plugin whether it knows
+// the file's suffix, and so loads them all. Named from the suffix, the reader
+// takes the built-in handler or loads just the one plugin; only a file whose
+// suffix does not match its contents goes through the whole probe.
+void openNamedBySuffix(QImageReader &reader, const QString &path)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!suffix.isEmpty()) {
+        reader.setAutoDetectImageFormat(false);
+        reader.setFormat(suffix);
+        reader.setFileName(path);
+        if (reader.canRead())
+            return;
+        reader.setAutoDetectImageFormat(true);
+        reader.setFormat({});
+    }
+    reader.setFileName(path);
+}
+
+bool isJpeg(const QByteArray &format)
+{
+    return format == "jpeg" || format == "jpg";
+}
+
 Picture readPicture(const QString &path, const QSize &box, bool whiteTransparent)
 {
-    QImageReader reader(path);
+    QImageReader reader;
+    openNamedBySuffix(reader, path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (stored.isValid() && qint64(stored.width()) * stored.height() > MaxPicturePixels)
@@ -69,7 +94,7 @@ Picture readPicture(const QString &path, const QSize &box, bool whiteTransparent
             reader.setScaledSize(turned ? scaled.transposed() : scaled);
         }
     }
-    if (reader.format() == "jpeg" && !jpegFileIsComplete(path))
+    if (isJpeg(reader.format()) && !jpegFileIsComplete(path))
         return {};
     QImage image = reader.read();
     if (image.isNull())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime library's entry point: the launcher hands the whole process to
 // it. The one place that wires the program together.
+#include "core/DeferredIconStyle.h"
 #include "core/Platform.h"
 #include "core/Seams.h"
 #include "core/SoundPool.h"
@@ -29,6 +30,7 @@ void describeApplication()
     // desktop-wide one would stay, and asking the desktop for one costs a
     // round trip on its message bus before the first window.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    QApplication::setStyle(new DeferredIconStyle);
 }
 } // namespace
 

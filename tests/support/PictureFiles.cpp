@@ -85,6 +85,23 @@ QByteArray pngHeaderClaiming(int width, int height)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian32(13) + ihdr + bigEndian32(crc32(ihdr));
 }
 
+QByteArray pngByHand(QSize size, QColor colour)
+{
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) -> QByteArray {
+        const QByteArray body = type + data;
+        return bigEndian32(data.size()) + body + bigEndian32(crc32(body));
+    };
+    const char rgb[] = { char(colour.red()), char(colour.green()), char(colour.blue()) };
+    // Each row: no filter, then its pixels.
+    const QByteArray row = QByteArray(1, 0) + QByteArray(rgb, 3).repeated(size.width());
+    // qCompress puts the length before the zlib stream.
+    const QByteArray pixels = qCompress(row.repeated(size.height())).mid(4);
+    const QByteArray header = bigEndian32(size.width()) + bigEndian32(size.height())
+        + QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels)
+        + chunk("IEND", {});
+}
+
 QByteArray randomBytes(int count)
 {
     QRandomGenerator generator(4711);

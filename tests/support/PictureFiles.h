@@ -19,5 +19,8 @@ QByteArray jpegClaiming(int width, int height);
 // A PNG that is only a header claiming width × height.
 QByteArray pngHeaderClaiming(int width, int height);
 QByteArray png(QSize size, QColor colour);
+// The same, put together without Qt's image writer, which loads every image
+// plugin to find one that writes PNG.
+QByteArray pngByHand(QSize size, QColor colour);
 QByteArray randomBytes(int count);
 } // namespace PictureFiles

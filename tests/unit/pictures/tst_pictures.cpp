@@ -20,6 +20,8 @@ private Q_SLOTS:
     void decodesAtTheShownSize_data();
     void decodesAtTheShownSize();
     void exifTurnedPhotoFits();
+    void misnamedPicturesShow_data();
+    void misnamedPicturesShow();
     void badPictures_data();
     void badPictures();
     void jpegCompleteness_data();
@@ -139,6 +141,30 @@ void PicturesTest::exifTurnedPhotoFits()
     // The red band along the stored top edge now runs down the right side.
     QVERIFY(qRed(pic.image.pixel(295, 200)) > 200);
     QVERIFY(qRed(pic.image.pixel(150, 5)) < 100);
+}
+
+void PicturesTest::misnamedPicturesShow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray photo = PictureFiles::jpeg(QSize(400, 300));
+    const QByteArray picture = PictureFiles::png(QSize(400, 300), Qt::darkGreen);
+    QTest::newRow("photo named png") << "photo.png" << photo;
+    QTest::newRow("picture named jpg") << "owl.jpg" << picture;
+    QTest::newRow("photo named gif") << "photo.gif" << photo;
+    QTest::newRow("suffix in capitals") << "photo.JPEG" << photo;
+    QTest::newRow("unknown suffix") << "owl.picture" << picture;
+    QTest::newRow("no suffix") << "owl" << picture;
+}
+
+// The reader goes by the suffix first, and by the contents when they differ.
+void PicturesTest::misnamedPicturesShow()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const Picture pic = LoadPic(file(name, bytes), QSize(200, 200));
+    QCOMPARE(pic.size, QSize(400, 300));
+    QCOMPARE(pic.image.size(), QSize(200, 150));
 }
 
 void PicturesTest::badPictures_data()
