@@ -23,6 +23,8 @@ void desktopReached();
 // Starts reading the system's font configuration on another thread, so the
 // first text laid out does not wait for it.
 void loadFontConfigurationEarly();
+// Waits for that read to end; called before the first text is laid out.
+void awaitFontConfiguration();
 // The folder of the program the user started (the launcher's).
 QString applicationFolder();
 // The user's folder for preferences files; not necessarily existing yet.

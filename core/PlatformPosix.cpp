@@ -3,13 +3,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fontconfig/fontconfig.h>
 
@@ -97,12 +98,23 @@ void desktopReached()
     qInstallMessageHandler(qtHandler);
 }
 
+namespace {
+QFuture<void> fontConfigurationRead;
+}
+
 void loadFontConfigurationEarly()
 {
     // Reading the configuration files and the font list takes 10 to 15 ms.
     // Fontconfig sets up its one configuration for the process safely from
     // any thread, and Qt's font database then finds it read.
-    QThreadPool::globalInstance()->start([] { FcInit(); });
+    fontConfigurationRead = QtConcurrent::run([] { FcInit(); });
+}
+
+void awaitFontConfiguration()
+{
+    // Asked before the read is done, fontconfig would read it all again on
+    // this thread rather than wait for it.
+    fontConfigurationRead.waitForFinished();
 }
 
 QString applicationFolder()

@@ -85,6 +85,8 @@ void desktopReached() { }
 
 void loadFontConfigurationEarly() { }
 
+void awaitFontConfiguration() { }
+
 QString applicationFolder()
 {
     // The launcher's handle names the executable even when another program
