@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPointer>
+#include <QWidget>
 
 #include <optional>
 

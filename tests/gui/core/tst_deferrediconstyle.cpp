@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 class DeferredIconStyleTest : public QObject
 {
     Q_OBJECT
