@@ -125,12 +125,12 @@ void GameWindow::SetzeHintergrund()
     AktFarbe = BackgroundColour(RandomIndex(4));
 }
 
-void GameWindow::ZeigeMenuNachVollbild()
+void GameWindow::ZeigeMenuNachVollbild(bool layOutNow)
 {
     m_menu->setVisible(!PrefVollbild);
     // The client area takes or gives the bar's height now, not at the next
     // layout pass, so what a game lays out next is laid out for that size.
-    if (layout())
+    if (layOutNow && layout())
         layout()->activate();
 }
 

@@ -53,8 +53,9 @@ public:
 
     // A new AktFarbe, drawn among the four background colours.
     void SetzeHintergrund();
-    // Menu bar visible exactly when PrefVollbild is false.
-    void ZeigeMenuNachVollbild();
+    // Menu bar visible exactly when PrefVollbild is false. The window is laid
+    // out for it at once, unless an opening lays it out later.
+    void ZeigeMenuNachVollbild(bool layOutNow = true);
 
     Menu *menu() const { return m_menu; }
     QWidget *clientArea() const { return m_area; }

@@ -89,8 +89,8 @@ void PictureGame::Event_Open()
     } else {
         m_prepared = false;
         // Takes the read begun before the window was shown, or waits for it.
-        if (const auto path = std::exchange(m_openingPicture, std::nullopt))
-            AktPic = LadeBild(*path);
+        if (m_openingRead.isValid())
+            AktPic = m_openingRead.take(BildBox());
         if (const auto path = std::exchange(m_openingSound, std::nullopt))
             PlayPicSound(*path);
         RefreshBild();
@@ -103,12 +103,22 @@ void PictureGame::openingSteps()
 {
     ZeigeEndeNachPref();
     NeueSerie();
-    ZeigeMenuNachVollbild();
-    if (m_preparing && clientArea()->layout()) {
-        // Hidden, the canvas gets its size only from its own layout.
-        clientArea()->layout()->activate();
+    if (!m_preparing) {
+        ZeigeMenuNachVollbild();
+        ErsteAnzeige();
+        return;
     }
+    // The first picture is read while the window is laid out (loading the
+    // menu bar's font takes milliseconds): the layout comes after the first
+    // display step, which needs no canvas size but the picture's read.
+    ZeigeMenuNachVollbild(false);
     ErsteAnzeige();
+    if (layout())
+        layout()->activate();
+    // Hidden, the canvas gets its size only from its own layout.
+    if (clientArea()->layout())
+        clientArea()->layout()->activate();
+    m_openingRead.forBox(BildBox());
 }
 
 QStringList PictureGame::VorausLesen() const
@@ -167,8 +177,8 @@ void PictureGame::SetzeBild(const QString &path)
         AktPic = LadeBild(path);
         return;
     }
-    ReadAhead({ path }, BildBox());
-    m_openingPicture = path;
+    // The canvas is never larger than the window.
+    m_openingRead = OpeningRead(path, size() * devicePixelRatioF());
 }
 
 void PictureGame::SpieleBildTon(const QString &path)

@@ -93,7 +93,7 @@ private:
     // prepareOpen runs the opening steps; Event_Open finishes them.
     bool m_preparing = false;
     bool m_prepared = false;
-    std::optional<QString> m_openingPicture;
+    OpeningRead m_openingRead;
     std::optional<QString> m_openingSound;
 };
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -76,34 +77,53 @@ bool isJpeg(const QByteArray &format)
     return format == "jpeg" || format == "jpg";
 }
 
-Picture readPicture(const QString &path, const QSize &box, bool whiteTransparent)
+// Whether a picture of this size is read whole for box (no box: always).
+bool readWhole(const QSize &shown, const QSize &box)
+{
+    if (!box.isValid())
+        return true;
+    const QRect fit = FitRect(box.width(), box.height(), shown.width(), shown.height(), 1.0);
+    return fit.width() >= shown.width() && fit.height() >= shown.height();
+}
+
+enum class Scaling { ToBox, NoneOrSkip };
+
+// With Scaling::NoneOrSkip, a picture that box would scale is not decoded:
+// nullopt.
+std::optional<Picture> readPicture(
+    const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
 {
     QImageReader reader;
     openNamedBySuffix(reader, path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (stored.isValid() && qint64(stored.width()) * stored.height() > MaxPicturePixels)
-        return {};
+        return Picture {};
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize shown = turned ? stored.transposed() : stored;
-    if (stored.isValid() && box.isValid()) {
+    if (stored.isValid() && !readWhole(shown, box)) {
+        if (scaling == Scaling::NoneOrSkip)
+            return std::nullopt;
         const QRect fit = FitRect(box.width(), box.height(), shown.width(), shown.height(), 1.0);
-        if (fit.width() < shown.width() || fit.height() < shown.height()) {
-            // The reader scales before it turns the picture upright.
-            const QSize scaled = fit.size().expandedTo(QSize(1, 1));
-            reader.setScaledSize(turned ? scaled.transposed() : scaled);
-        }
+        // The reader scales before it turns the picture upright.
+        const QSize scaled = fit.size().expandedTo(QSize(1, 1));
+        reader.setScaledSize(turned ? scaled.transposed() : scaled);
     }
     if (isJpeg(reader.format()) && !jpegFileIsComplete(path))
-        return {};
+        return Picture {};
     QImage image = reader.read();
     if (image.isNull())
-        return {};
+        return Picture {};
     if (whiteTransparent)
         makeWhiteTransparent(image);
     else
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return { image, stored.isValid() ? shown : image.size(), path };
+    return Picture { image, stored.isValid() ? shown : image.size(), path };
+}
+
+Picture readPicture(const QString &path, const QSize &box, bool whiteTransparent)
+{
+    return *readPicture(path, box, whiteTransparent, Scaling::ToBox);
 }
 
 // The length field of a marker segment at p (just after the marker), or -1.
@@ -309,6 +329,44 @@ Picture LoadPic(const QString &path, const QSize &box)
     }
     pic = ReadPic(path, box);
     s.insert(key, pic);
+    return pic;
+}
+
+OpeningRead::OpeningRead(const QString &path, const QSize &bound)
+    : m_path(path)
+{
+    m_unscaled = QtConcurrent::run(&store().pool,
+        [path, bound] { return readPicture(path, bound, true, Scaling::NoneOrSkip); });
+}
+
+void OpeningRead::forBox(const QSize &box)
+{
+    if (m_path.isEmpty())
+        return;
+    m_box = box;
+    m_read = m_unscaled.then(&store().pool, [path = m_path, box](std::optional<Picture> read) {
+        // Unreadable, or read whole and shown so in this box: as ReadPic
+        // would read it for the box.
+        if (read && (read->isNull() || readWhole(read->size, box)))
+            return *std::move(read);
+        return ReadPic(path, box);
+    });
+}
+
+Picture OpeningRead::take(const QSize &box)
+{
+    const QString path = std::exchange(m_path, {});
+    const std::optional<QSize> readFor = std::exchange(m_box, std::nullopt);
+    // Not started until the first part is done, the second is not yet valid.
+    QFuture<Picture> read = std::exchange(m_read, {});
+    m_unscaled = {};
+    if (path.isEmpty())
+        return {};
+    if (readFor != box)
+        return LoadPic(path, box);
+    const Picture pic = read.result();
+    if (const QString key = cacheKey(path, box); !key.isEmpty())
+        store().insert(key, pic);
     return pic;
 }
 

@@ -2,10 +2,13 @@
 // Reading pictures from files and drawing them fitted and centred.
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QPainter;
 
@@ -34,6 +37,30 @@ Picture LoadPic(const QString &path, const QSize &box = QSize());
 
 // The same read without the cache.
 Picture ReadPic(const QString &path, const QSize &box = QSize());
+
+// The first picture of a window's opening, read while the window is still
+// laid out, before the box it is shown in is known. A picture shown unscaled
+// in any box up to `bound` (the window's size: its canvas is never larger)
+// is read at once; one that may need scaling once forBox() names the box.
+class OpeningRead
+{
+public:
+    OpeningRead() = default;
+    OpeningRead(const QString &path, const QSize &bound);
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    // The canvas is laid out: the read goes on for its box.
+    void forBox(const QSize &box);
+    // The picture as LoadPic(path, box) returns it, and now cached as such;
+    // waits for the read. Null without one.
+    Picture take(const QSize &box);
+
+private:
+    QString m_path;
+    std::optional<QSize> m_box;
+    QFuture<std::optional<Picture>> m_unscaled;
+    QFuture<Picture> m_read;
+};
 
 // Reads the pictures into the cache in the background, at most as many as
 // fit in it beside two more (the one shown and the one a key brings), so a

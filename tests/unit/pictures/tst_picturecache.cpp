@@ -32,6 +32,8 @@ private Q_SLOTS:
     void capacityFollowsTheCanvas_data();
     void capacityFollowsTheCanvas();
     void fixedCapacityStays();
+    void openingRead_data();
+    void openingRead();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -283,4 +285,62 @@ void PictureCacheTest::fixedCapacityStays()
 }
 
 QTEST_MAIN(PictureCacheTest)
+void PictureCacheTest::openingRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<bool>("readAtOnce");
+    // Read for a window of 640 × 480, whose canvas turns out 600 × 400.
+    const QSize canvas(600, 400);
+    QTest::newRow("shown whole in the canvas")
+        << PictureFiles::png(QSize(300, 200), Qt::darkGreen) << canvas << true;
+    QTest::newRow("turned upright, shown whole")
+        << PictureFiles::withExifOrientation(PictureFiles::jpeg(QSize(300, 200)), 6) << canvas
+        << true;
+    QTest::newRow("whole in the window, scaled in the canvas")
+        << PictureFiles::png(QSize(620, 460), Qt::darkGreen) << canvas << false;
+    QTest::newRow("larger than the window")
+        << PictureFiles::jpeg(QSize(1600, 1200)) << canvas << false;
+    QTest::newRow("not a picture") << PictureFiles::randomBytes(3000) << canvas << true;
+    QTest::newRow("no canvas size") << PictureFiles::jpeg(QSize(1600, 1200)) << QSize() << false;
+}
+
+// Should give what LoadPic gives for the canvas, cached as such; a picture
+// shown whole is read before the canvas's box is known, any other after.
+void PictureCacheTest::openingRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, box);
+    QFETCH(bool, readAtOnce);
+    const QSize window(640, 480);
+    const QString path = file(QStringLiteral("first.jpg"), bytes);
+    const Picture plain = ReadPic(path, box);
+
+    OpeningRead read(path, window);
+    read.forBox(box);
+    CHECK_CALL(compare(read.take(box), plain));
+    QCOMPARE(PictureCache::holds(path, box), !plain.isNull());
+    QVERIFY(!read.isValid());
+
+    // The file gone once the window is laid out: only a read begun before
+    // still has the picture.
+    PictureCache::clear();
+    OpeningRead early(path, window);
+    PictureCache::waitForPrefetch();
+    const QString away = path + QStringLiteral(".away");
+    QVERIFY(QFile::rename(path, away));
+    early.forBox(box);
+    const Picture got = early.take(box);
+    QVERIFY(QFile::rename(away, path));
+    if (readAtOnce)
+        CHECK_CALL(compare(got, plain));
+    else
+        QVERIFY(got.isNull());
+
+    // Shown in another box than the one it was read for: read for that one.
+    OpeningRead moved(path, window);
+    moved.forBox(box);
+    CHECK_CALL(compare(moved.take(QSize(100, 100)), ReadPic(path, QSize(100, 100))));
+}
+
 #include "tst_picturecache.moc"
