@@ -11,6 +11,7 @@
 #include "shell/LauncherArguments.h"
 #include "shell/Wiring.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QSessionManager>
 
@@ -42,12 +43,19 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     LauncherArguments arguments(commandLine);
     if (!Platform::desktopAvailable(arguments.words()))
         return 1;
-    Platform::loadFontConfigurationEarly();
     QApplication application(arguments.argc(), arguments.argv());
     Platform::desktopReached();
     StartupMark("runtime entered", entered);
     StartupMark("application made");
     describeApplication();
+    // The accessibility bridge comes up with the first window shown, and
+    // connects to the session bus then; with no bus, libdbus forks a helper
+    // to look for one and waits for it. Asked now, the fork copies a process
+    // that is still small, no read runs beside it, and the wait overlaps the
+    // font configuration's read (which, run beside the application object's
+    // making instead, slows that down about as much as it saves).
+    Platform::loadFontConfigurationEarly();
+    QAccessible::isActive();
     installTranslations();
     StartupMark("translations installed");
 
