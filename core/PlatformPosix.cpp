@@ -64,14 +64,13 @@ bool noDesktop()
 }
 
 // Qt's own reason stays; the abort after it becomes our line and exit code 1.
-std::string fatalLine;
 QtMessageHandler qtHandler = nullptr;
 
 void exitOnFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     qtHandler(type, context, message);
     if (type == QtFatalMsg) {
-        std::fputs(fatalLine.c_str(), stderr);
+        std::fputs(desktopNeededLine().c_str(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -88,7 +87,6 @@ bool desktopAvailable(const QStringList &words)
         std::fputs(desktopNeededLine().c_str(), stderr);
         return false;
     }
-    fatalLine = desktopNeededLine();
     qtHandler = qInstallMessageHandler(exitOnFatal);
     return true;
 }
