@@ -68,6 +68,9 @@ PictureGame::PictureGame(int quitRight, int quitBottom, QWidget *parent)
 {
     Bild = new GameCanvas(this, 0, clientArea());
     Bild->setObjectName(QStringLiteral("Bild"));
+    // It paints every pixel itself: the window's background is not painted
+    // beneath it first, which at 4K is a 33 MB fill on every step.
+    Bild->setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Bild);
@@ -128,8 +131,9 @@ QStringList PictureGame::VorausLesen() const
 
 void PictureGame::Bild_Paint(int, QPainter &g)
 {
-    if (AktFarbe.isValid())
-        g.fillRect(0, 0, Bild->width(), Bild->height(), AktFarbe);
+    // Before the first colour is drawn, the window's own background.
+    g.fillRect(0, 0, Bild->width(), Bild->height(),
+        AktFarbe.isValid() ? AktFarbe : Bild->palette().color(QPalette::Window));
     if (AktPic.isNull())
         return;
     // The canvas grew (full screen, the window manager's final size): read

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void quitButton_data();
     void quitButton();
     void everyKindHasItsWindow();
+    void pictureCanvasPaintsEveryPixel();
     void quitButtonKeepsItsCorner_data();
     void quitButtonKeepsItsCorner();
     void canvasesForwardWithTheirIndex();
@@ -313,6 +315,41 @@ void GameWindowTest::everyKindHasItsWindow()
     QCOMPARE(classOfSlot.size(), GameWindowSlots);
     QCOMPARE(createGameWindow(0), nullptr);
     QCOMPARE(gameWindowSlot(GameKindCount + 1), -1);
+}
+
+// The picture games' canvas is drawn without the window's background beneath
+// it: its own paint must cover it, before the first colour is drawn too.
+void GameWindowTest::pictureCanvasPaintsEveryPixel()
+{
+    TestEnvironment env;
+    for (const GameKind &row : GameKinds()) {
+        std::unique_ptr<GameWindow> window(createGameWindow(row.kind));
+        auto *game = qobject_cast<PictureGame *>(window.get());
+        if (!game)
+            continue;
+        QVERIFY(game->Bild->testAttribute(Qt::WA_OpaquePaintEvent));
+        game->resize(120, 90);
+        game->layout()->activate();
+        game->clientArea()->layout()->activate();
+        for (const QColor &colour : { QColor(), QColor(200, 30, 60) }) {
+            game->AktFarbe = colour;
+            QImage drawn(game->Bild->size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            game->Bild->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+            const QRgb want
+                = (colour.isValid() ? colour : game->Bild->palette().color(QPalette::Window))
+                      .rgba();
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    if (drawn.pixel(x, y) != want)
+                        QFAIL(qPrintable(QStringLiteral("%1: pixel %2,%3")
+                                             .arg(QLatin1String(game->metaObject()->className()))
+                                             .arg(x)
+                                             .arg(y)));
+                }
+            }
+        }
+    }
 }
 
 void GameWindowTest::quitButtonKeepsItsCorner_data()
