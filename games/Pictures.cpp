@@ -357,13 +357,15 @@ Picture OpeningRead::take(const QSize &box)
 {
     const QString path = std::exchange(m_path, {});
     const std::optional<QSize> readFor = std::exchange(m_box, std::nullopt);
-    // Not started until the first part is done, the second is not yet valid.
+    QFuture<std::optional<Picture>> unscaled = std::exchange(m_unscaled, {});
     QFuture<Picture> read = std::exchange(m_read, {});
-    m_unscaled = {};
     if (path.isEmpty())
         return {};
     if (readFor != box)
         return LoadPic(path, box);
+    // Waited for part by part: a part not started yet (behind the reads of a
+    // game just closed) then runs on this thread instead of waiting its turn.
+    unscaled.waitForFinished();
     const Picture pic = read.result();
     if (const QString key = cacheKey(path, box); !key.isEmpty())
         store().insert(key, pic);
