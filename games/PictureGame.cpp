@@ -112,8 +112,9 @@ void PictureGame::openingSteps()
         return;
     }
     // The first picture is read while the window is laid out (loading the
-    // menu bar's font takes milliseconds): the layout comes after the first
-    // display step, which needs no canvas size but the picture's read.
+    // menu bar's font takes milliseconds), so the first display step comes
+    // first: of it, only the picture's read needs the canvas's size, and
+    // the read waits for that size only if the picture may need scaling.
     ZeigeMenuNachVollbild(false);
     ErsteAnzeige();
     if (layout())

@@ -38,8 +38,8 @@ Picture LoadPic(const QString &path, const QSize &box = QSize());
 // The same read without the cache.
 Picture ReadPic(const QString &path, const QSize &box = QSize());
 
-// The first picture of a window's opening, read while the window is still
-// laid out, before the box it is shown in is known. A picture shown unscaled
+// The first picture of a window's opening, read while the window is laid
+// out, before the box it is shown in is known. A picture shown unscaled
 // in any box up to `bound` (the window's size: its canvas is never larger)
 // is read at once; one that may need scaling once forBox() names the box.
 class OpeningRead

@@ -51,9 +51,9 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     // The accessibility bridge comes up with the first window shown, and
     // connects to the session bus then; with no bus, libdbus forks a helper
     // to look for one and waits for it. Asked now, the fork copies a process
-    // that is still small, no read runs beside it, and the wait overlaps the
-    // font configuration's read (which, run beside the application object's
-    // making instead, slows that down about as much as it saves).
+    // that is still small, with no picture read beside it, and the wait
+    // overlaps the font configuration's read (which, beside the making of the
+    // application object, slowed that down about as much as it saved).
     Platform::loadFontConfigurationEarly();
     QAccessible::isActive();
     installTranslations();
