@@ -33,6 +33,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTIROLLA_BUILD_FUZZ=OFF -DTIROLLA_UNITY_BUILD=OFF
 cmake --build "$build" -j2
 built=$(date +%s)
-ctest --test-dir "$build" --output-on-failure -j2 "$@"
+log="$build/sanitizer-tests.log"
+if ! ctest --test-dir "$build" --output-on-failure -j2 "$@" 2>&1 | tee "$log"; then
+  # LeakSanitizer's own stop-the-world tracer sometimes crashes as a process
+  # ends ("Tracer caught signal 11", then "has encountered a fatal error"):
+  # no report, and no verdict on the test. Then the tests that failed run
+  # once more, and their second run decides.
+  grep -q "LeakSanitizer has encountered a fatal error" "$log" || exit 1
+  echo "LeakSanitizer's tracer crashed; the failed tests run once more"
+  ctest --test-dir "$build" --output-on-failure --rerun-failed
+fi
 tested=$(date +%s)
 echo "Sanitizer build: $((built - start)) s, its tests: $((tested - built)) s"
