@@ -336,18 +336,9 @@ void GameWindowTest::pictureCanvasPaintsEveryPixel()
             QImage drawn(game->Bild->size(), QImage::Format_ARGB32_Premultiplied);
             drawn.fill(Qt::transparent);
             game->Bild->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
-            const QRgb want
-                = (colour.isValid() ? colour : game->Bild->palette().color(QPalette::Window))
-                      .rgba();
-            for (int y = 0; y < drawn.height(); ++y) {
-                for (int x = 0; x < drawn.width(); ++x) {
-                    if (drawn.pixel(x, y) != want)
-                        QFAIL(qPrintable(QStringLiteral("%1: pixel %2,%3")
-                                             .arg(QLatin1String(game->metaObject()->className()))
-                                             .arg(x)
-                                             .arg(y)));
-                }
-            }
+            QImage want(drawn.size(), drawn.format());
+            want.fill(colour.isValid() ? colour : game->Bild->palette().color(QPalette::Window));
+            QVERIFY2(drawn == want, game->metaObject()->className());
         }
     }
 }

@@ -284,7 +284,6 @@ void PictureCacheTest::fixedCapacityStays()
     QCOMPARE(PictureCache::capacity(), grown);
 }
 
-QTEST_MAIN(PictureCacheTest)
 void PictureCacheTest::openingRead_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -343,4 +342,5 @@ void PictureCacheTest::openingRead()
     CHECK_CALL(compare(moved.take(QSize(100, 100)), ReadPic(path, QSize(100, 100))));
 }
 
+QTEST_MAIN(PictureCacheTest)
 #include "tst_picturecache.moc"
