@@ -41,4 +41,8 @@ qint64 physicalMemory();
 // From now on, large blocks of memory (pictures) go back to the system when
 // freed, rather than stay with the process for later small ones.
 void returnLargeBlocksWhenFreed();
+// Asks the system to back `bytes` of fresh memory at `data` with pages now,
+// in one call, rather than one page at a time as they are first written.
+// Only whole pages inside the range are touched; nothing is written.
+void prepareForWriting(const void *data, qsizetype bytes);
 } // namespace Platform

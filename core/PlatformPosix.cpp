@@ -23,6 +23,7 @@
 #include <malloc.h>
 #endif
 
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -174,6 +175,22 @@ void returnLargeBlocksWhenFreed()
     // the heap keeps what pictures read and dropped leave behind (about
     // 150 MB more at 3840 x 2160). A fixed threshold keeps them mapped.
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}
+
+void prepareForWriting(const void *data, qsizetype bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // Linux 5.14 and later; older ones refuse the advice and the pages come
+    // one fault at a time, as without it.
+    const auto pageSize = quintptr(::sysconf(_SC_PAGE_SIZE));
+    const auto from = (quintptr(data) + pageSize - 1) & ~(pageSize - 1);
+    const auto to = (quintptr(data) + quintptr(bytes)) & ~(pageSize - 1);
+    if (bytes > 0 && to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
 #endif
 }
 

@@ -144,4 +144,6 @@ qint64 physicalMemory()
 // The Windows heap gives blocks this large their own mapping already.
 void returnLargeBlocksWhenFreed() { }
 
+void prepareForWriting(const void *, qsizetype) { }
+
 } // namespace Platform

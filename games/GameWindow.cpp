@@ -7,6 +7,7 @@
 #include "games/GameRoutines.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -73,6 +74,24 @@ void GameWindow::openGame()
     prepareOpen();
     showFullScreen();
     Event_Open();
+    prepareBackingStore();
+}
+
+void GameWindow::prepareBackingStore()
+{
+    // The first paint writes every pixel of the memory the window system
+    // shares with the window, fresh pages all of them. Asked for in one call
+    // they come much faster than one fault at a time, and the wait for the
+    // window system to map the window covers that call.
+    QBackingStore *store = backingStore();
+    if (!store || store->size() == size())
+        return;
+    store->resize(size());
+    const QPaintDevice *device = store->paintDevice();
+    if (device && device->devType() == QInternal::Image) {
+        const auto *image = static_cast<const QImage *>(device);
+        Platform::prepareForWriting(image->constBits(), image->sizeInBytes());
+    }
 }
 
 void GameWindow::closeGame()

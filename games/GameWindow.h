@@ -71,6 +71,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void prepareBackingStore();
     void captureKeys(bool on);
     void setKeyCapture(bool on);
 

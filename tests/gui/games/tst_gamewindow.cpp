@@ -9,12 +9,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -78,6 +87,27 @@ public:
     bool consume = false;
 };
 
+#ifdef Q_OS_LINUX
+// Whether every whole page of the block is in memory; nullopt where the
+// system cannot back pages on request.
+std::optional<bool> wholePagesResident(const uchar *data, qsizetype bytes)
+{
+    const auto pageSize = quintptr(::sysconf(_SC_PAGE_SIZE));
+    void *probe
+        = ::mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const bool canPopulate = ::madvise(probe, pageSize, MADV_POPULATE_WRITE) == 0;
+    ::munmap(probe, pageSize);
+    if (!canPopulate)
+        return std::nullopt;
+    const auto from = (quintptr(data) + pageSize - 1) & ~(pageSize - 1);
+    const auto to = (quintptr(data) + quintptr(bytes)) & ~(pageSize - 1);
+    std::vector<unsigned char> pages((to - from) / pageSize);
+    if (::mincore(reinterpret_cast<void *>(from), to - from, pages.data()) != 0)
+        return false;
+    return std::all_of(pages.begin(), pages.end(), [](unsigned char page) { return page & 1; });
+}
+#endif
+
 void setColours()
 {
     HintergrundFarbe1 = QColor(250, 169, 147);
@@ -94,6 +124,7 @@ class GameWindowTest : public QObject
 
 private Q_SLOTS:
     void frame();
+    void backingStoreReadyBeforeTheFirstPaint();
     void fullscreenTwiceReturnsToTheFirstState();
     void shortcutsWorkWithTheMenuBarHidden();
     void menuKeysStayWithTheGame_data();
@@ -132,6 +163,31 @@ void GameWindowTest::frame()
     for (QAction *action : game.menu()->commandItems())
         QVERIFY(game.actions().contains(action));
     QCOMPARE(game.Bild->focusPolicy(), Qt::NoFocus);
+}
+
+// Should make the window's backing store at its full size as it opens, with
+// the pages in memory before the first paint writes them, and paint into
+// that very store rather than one made again at the first paint.
+void GameWindowTest::backingStoreReadyBeforeTheFirstPaint()
+{
+    TestEnvironment env;
+    ProbeGame game;
+    game.openGame();
+    QBackingStore *store = game.backingStore();
+    QVERIFY(store);
+    QCOMPARE(store->size(), game.size());
+    QVERIFY(store->paintDevice() && store->paintDevice()->devType() == QInternal::Image);
+    const auto *image = static_cast<const QImage *>(store->paintDevice());
+    const uchar *bits = image->constBits();
+#ifdef Q_OS_LINUX
+    const std::optional<bool> resident = wholePagesResident(bits, image->sizeInBytes());
+    if (resident)
+        QVERIFY(*resident);
+#endif
+    QVERIFY(QTest::qWaitForWindowExposed(&game));
+    game.repaint();
+    QCOMPARE(store->size(), game.size());
+    QCOMPARE(static_cast<const QImage *>(store->paintDevice())->constBits(), bits);
 }
 
 void GameWindowTest::fullscreenTwiceReturnsToTheFirstState()
