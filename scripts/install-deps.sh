@@ -25,6 +25,9 @@ packages=(
   libxcb1-dev
   # the help archive (Help.vv) is a zip file
   libzip-dev
+  # Wayland: Qt's platform plugin, and what binding the keyboard-shortcuts
+  # inhibitor needs (the protocol, its scanner, the window's surface)
+  qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools wayland-protocols qt6-base-private-dev
   # sound: Qt Multimedia's GStreamer back end and the codecs for wav and mp3
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the sample game sets' spoken names
@@ -34,6 +37,9 @@ if [ "$what" = test ]; then
   packages+=(
     # tests under a real X server
     xvfb openbox xdotool x11-utils
+    # tests in a headless Wayland session: the compositor, a virtual
+    # keyboard, screenshots; XWayland for the same start through X11
+    sway wtype grim xwayland
     # the Windows launcher: cross compilers, and wine to run the 64-bit build;
     # the Windows folders: zlib for the cross-built runtime, zip for their zips
     mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
