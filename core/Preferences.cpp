@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcPrefs, "tirolla.prefs", QtWarningMsg)
 
@@ -103,6 +104,23 @@ QByteArray bytesToStore(const QString &name, const QByteArray &read)
 }
 
 namespace {
+// A default name whose text failed to load was once stored as its id;
+// such a name reads as the default it stands for.
+QString withoutFailedDefault(const QString &name)
+{
+    using Getter = QString (*)(const QString &);
+    static const std::pair<QLatin1String, Getter> defaults[] = {
+        { QLatin1String("Resourcen.Figuren"), &Resourcen::Figuren },
+        { QLatin1String("Resourcen.Tierbilder"), &Resourcen::Tierbilder },
+        { QLatin1String("Resourcen.LeeresSet"), &Resourcen::LeeresSet },
+    };
+    for (const auto &[id, text] : defaults) {
+        if (name == id)
+            return text(QString());
+    }
+    return name;
+}
+
 QString prefsPath(const QString &folder)
 {
     return QDir(folder).filePath(QLatin1String(FileName));
@@ -141,7 +159,7 @@ void readState(QIODevice &stream)
     AktSpielset = readInt(stream);
     for (int n = 1; n <= SetCount; ++n) {
         SetNameGelesen[n] = readName(stream);
-        SetName[n] = nameText(SetNameGelesen[n]);
+        SetName[n] = withoutFailedDefault(nameText(SetNameGelesen[n]));
         SetFuerRandomPlay[n] = readBool(stream);
         SetFuerLetter[n] = readBool(stream);
         SetFuerMemory[n] = readBool(stream);

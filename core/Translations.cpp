@@ -3,10 +3,13 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QTranslator>
 
 #include <memory>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcTranslations, "tirolla.translations", QtWarningMsg)
 
 namespace {
 std::vector<std::unique_ptr<QTranslator>> &installed()
@@ -28,10 +31,13 @@ void installTranslations(const QLocale &locale)
         QCoreApplication::removeTranslator(translator.get());
     installed().clear();
 
-    // Without a translator the id-based lookups would return the bare ids.
+    // The getters fall back to the English defaults without it; the
+    // translator is what a translation of ours lays itself over.
     auto english = std::make_unique<QTranslator>();
     if (english->load(QStringLiteral(":/i18n/tirolla_en.qm")))
         install(std::move(english));
+    else
+        qCWarning(lcTranslations) << "the English texts are not in the program's resources";
 
     auto ours = std::make_unique<QTranslator>();
     if (locale.language() != QLocale::English

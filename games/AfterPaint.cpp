@@ -11,6 +11,8 @@ namespace {
 
 class PaintWatch : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit PaintWatch(QWidget *widget)
         : QObject(widget)
@@ -67,3 +69,5 @@ void RunAfterFirstPaint(QWidget *widget, std::function<void()> work)
         watch = new PaintWatch(widget);
     watch->add(std::move(work));
 }
+
+#include "AfterPaint.moc"

@@ -23,6 +23,7 @@ class LaunchedProductTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void windowsLaunchersStaged();
+    void startsShowsAndQuits_data();
     void startsShowsAndQuits();
     void terminationKeepsTheSettings_data();
     void terminationKeepsTheSettings();
@@ -73,11 +74,29 @@ void LaunchedProductTest::windowsLaunchersStaged()
     }
 }
 
+void LaunchedProductTest::startsShowsAndQuits_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("setNames");
+    QTest::newRow("English") << "en_GB.UTF-8" << QStringList { "Figures", "Animals", "Empty" };
+    QTest::newRow("German") << "de_DE.UTF-8" << QStringList { "Figuren", "Tierbilder", "Leer" };
+}
+
+// Should also store the default set names in the desktop's language: the
+// texts the build packed in are found on the Qt it was built with.
 void LaunchedProductTest::startsShowsAndQuits()
 {
-    QVERIFY(QDir().mkpath(m_temp.filePath(QStringLiteral("config"))));
+    QFETCH(QString, language);
+    QFETCH(QStringList, setNames);
+    const QString settings = m_temp.filePath(QStringLiteral("config/Tirolla.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+    QFile::remove(settings);
+    QProcessEnvironment environment = displayEnvironment();
+    environment.insert(QStringLiteral("LANG"), language);
+    environment.insert(QStringLiteral("LC_ALL"), language);
+    environment.remove(QStringLiteral("LANGUAGE"));
     QProcess product;
-    product.setProcessEnvironment(displayEnvironment());
+    product.setProcessEnvironment(environment);
     product.setProcessChannelMode(QProcess::MergedChannels);
     product.setStandardInputFile(QProcess::nullDevice());
     product.start(QDir(m_prefix).filePath(QStringLiteral("Tirolla")));
@@ -103,7 +122,12 @@ void LaunchedProductTest::startsShowsAndQuits()
     QVERIFY2(product.waitForFinished(30000), "the product did not quit on its Quit shortcut");
     QCOMPARE(product.exitStatus(), QProcess::NormalExit);
     QCOMPARE(product.exitCode(), 0);
-    QVERIFY(QFileInfo(m_temp.filePath(QStringLiteral("config/Tirolla.ini"))).isFile());
+    QFile written(settings);
+    QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(settings));
+    const QByteArray content = written.readAll();
+    for (const QString &name : setNames)
+        QVERIFY2(content.contains(name.toUtf8()), qPrintable(name));
+    QVERIFY(!content.contains("Resourcen."));
 }
 
 QString LaunchedProductTest::startProduct(QProcess &product, QString &why) const

@@ -118,6 +118,8 @@ private Q_SLOTS:
     void everyFlagHasItsOwnPlace();
     void namesFromOlderFiles_data();
     void namesFromOlderFiles();
+    void idsOfFailedDefaults_data();
+    void idsOfFailedDefaults();
     void booleans_data();
     void booleans();
     void integers_data();
@@ -292,6 +294,34 @@ void PreferencesTest::namesFromOlderFiles()
     SetName[4] = QStringLiteral("Neu ") + shown.left(100);
     application.SchreibePref();
     QCOMPARE(readFile(path).toHex(), withSetName(HandWritten, 4, SetName[4].toUtf8()).toHex());
+}
+
+void PreferencesTest::idsOfFailedDefaults_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("set 1's") << QByteArray("Resourcen.Figuren") << QStringLiteral("Figures");
+    QTest::newRow("set 2's") << QByteArray("Resourcen.Tierbilder") << QStringLiteral("Animals");
+    QTest::newRow("an empty set's") << QByteArray("Resourcen.LeeresSet") << QStringLiteral("Empty");
+    QTest::newRow("not an id") << QByteArray("Resourcen.Zoo") << QStringLiteral("Resourcen.Zoo");
+}
+
+// Should mend a file into which an earlier run wrote the id of a default
+// name whose text had failed to load: shown and stored again as the text.
+void PreferencesTest::idsOfFailedDefaults()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    TestEnvironment env;
+    QDir().mkpath(env.folders.preferencesFolder());
+    const QString path = env.prefsFile(QStringLiteral("Tirolla.ini"));
+    QVERIFY(writeFile(path, withSetName(HandWritten, 2, stored)));
+
+    app application;
+    application.LesePref();
+    QCOMPARE(SetName[2], shown);
+    application.SchreibePref();
+    QCOMPARE(readFile(path).toHex(), withSetName(HandWritten, 2, shown.toUtf8()).toHex());
 }
 
 void PreferencesTest::booleans_data()

@@ -12,6 +12,9 @@ class ResourcenTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // First: before any translation is installed.
+    void defaultsWithoutTranslations_data() { texts_data(); }
+    void defaultsWithoutTranslations();
     void englishDefaults_data() { texts_data(); }
     void englishDefaults();
     void germanTexts_data() { texts_data(); }
@@ -170,6 +173,14 @@ void ResourcenTest::texts_data()
         << &Resourcen::About01
         << QStringLiteral("My special gratitude is for Veltram for the lovely animal pictures.")
         << QStringLiteral("Mein besonderer Dank gilt Veltram für die schönen Tierbilder.");
+}
+
+// Should show the English default, never the id, when no translation loaded.
+void ResourcenTest::defaultsWithoutTranslations()
+{
+    QFETCH(Getter, getter);
+    QFETCH(QString, english);
+    QCOMPARE(getter(QString()), english);
 }
 
 void ResourcenTest::englishDefaults()
