@@ -29,9 +29,15 @@ void awaitFontConfiguration();
 QString applicationFolder();
 // The user's folder for preferences files; not necessarily existing yet.
 QString preferencesFolder();
+#ifndef _WIN32
+// The folder of the runtime library, where its modules lie.
+QString runtimeFolder();
+#endif
 // While on, the window takes every key, the system's own switching keys
 // included, so a child cannot leave it; off gives them back. Whether the
-// keyboard is now the window's (a window system may refuse).
+// keyboard is now the window's, or asked for (a window system may refuse;
+// a Wayland compositor answers later). Where it cannot be held, the log
+// says so once.
 bool captureKeyboard(QWidget *window, bool on);
 // Calls `quit` from the event loop when the system asks the program to end
 // (a terminating signal), so it ends as its own Quit command ends it.

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Platform.h"
+#include "core/PlatformWayland.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QGuiApplication>
+#include <QLibrary>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -13,6 +18,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <fontconfig/fontconfig.h>
+
+#ifdef TIROLLA_HAS_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -23,9 +33,12 @@
 #include <malloc.h>
 #endif
 
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcPlatform, "tirolla.platform", QtWarningMsg)
 
 namespace {
 // The signal handler's end of a socket pair; the event loop reads the other.
@@ -76,6 +89,83 @@ void exitOnFatal(QtMsgType type, const QMessageLogContext &context, const QStrin
         std::_Exit(1);
     }
 }
+
+// Under XWayland an X11 grab holds only X11 programs' keys: the compositor
+// keeps its own unless it trusts the program, which GNOME does for a window
+// that says it may grab the keyboard.
+void allowGrabThroughXWayland(QWindow *window)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    static bool said = false;
+    if (!said) {
+        said = true;
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("Tirolla runs through XWayland: %1 keeps its own keys (Super, "
+                              "Alt+Tab and the like) unless it lets X11 programs grab the "
+                              "keyboard. Without QT_QPA_PLATFORM=xcb, and with Qt's Wayland "
+                              "platform (qt6-wayland) installed, Tirolla asks %1 for them.")
+                   .arg(WaylandKeyboard::desktopName());
+    }
+#ifdef TIROLLA_HAS_XCB
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    static constexpr char Name[] = "_XWAYLAND_MAY_GRAB_KEYBOARD";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, sizeof Name - 1, Name), nullptr);
+    if (!atom)
+        return;
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom->atom;
+    message.data.data32[0] = 1;
+    std::free(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, false, root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+// The Wayland unit is a module of its own (see PlatformWayland.h).
+bool holdWaylandKeyboard(QWindow *window, bool on)
+{
+#ifdef TIROLLA_WAYLAND_MODULE
+    static const WaylandKeyboard::Hold hold = [] {
+        QLibrary module(
+            QDir(Platform::runtimeFolder()).filePath(QStringLiteral(TIROLLA_WAYLAND_MODULE)));
+        module.setLoadHints(QLibrary::PreventUnloadHint);
+        const auto entry
+            = reinterpret_cast<WaylandKeyboard::Hold>(module.resolve(WaylandKeyboard::HoldSymbol));
+        if (!entry)
+            qCWarning(lcPlatform).noquote()
+                << QStringLiteral("Keys are not held: %1, so a child can leave the game with "
+                                  "the desktop's own keys (Super, Alt+Tab and the like).")
+                       .arg(module.errorString());
+        return entry;
+    }();
+    return hold && hold(window, on);
+#else
+    Q_UNUSED(window);
+    static bool said = false;
+    if (on && !said) {
+        said = true;
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("Keys are not held: this Tirolla was built without Wayland's "
+                              "keyboard-shortcuts inhibitor, so a child can leave the game with "
+                              "the desktop's own keys (Super, Alt+Tab and the like).");
+    }
+    return false;
+#endif
+}
+
 } // namespace
 
 namespace Platform {
@@ -126,15 +216,30 @@ QString preferencesFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+QString runtimeFolder()
+{
+    Dl_info info {};
+    if (!dladdr(reinterpret_cast<void *>(&runtimeFolder), &info) || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
 bool captureKeyboard(QWidget *window, bool on)
 {
-    // On X11 a grab keeps the window manager's keys (Alt+Tab, Super) from
-    // it. Other window systems offer no grab (Wayland keeps such keys for
-    // the compositor).
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
     QWindow *handle = window->windowHandle();
-    return handle && handle->setKeyboardGrabEnabled(on) && on;
+    if (!handle)
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    // On X11 a grab keeps the window manager's keys (Alt+Tab, Super) from it.
+    if (platform == u"xcb") {
+        if (on)
+            allowGrabThroughXWayland(handle);
+        return handle->setKeyboardGrabEnabled(on) && on;
+    }
+    // A Wayland compositor keeps such keys unless it agrees to pass them on.
+    if (platform.startsWith(u"wayland"))
+        return holdWaylandKeyboard(handle, on);
+    return false;
 }
 
 void onTerminationRequest(std::function<void()> quit)

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's sound back end on Linux: the Qt Multimedia module beside
 // the runtime, loaded when the sound thread first asks for it.
+#include "core/Platform.h"
 #include "core/SoundPool.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QLoggingCategory>
-
-#include <dlfcn.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSound)
 
@@ -22,15 +20,6 @@ public:
     std::unique_ptr<SoundPlayer> createPlayer() override { return nullptr; }
 };
 
-// The folder of the binary this code is in: the runtime library's folder.
-QString ownFolder()
-{
-    Dl_info info {};
-    if (!dladdr(reinterpret_cast<void *>(&ownFolder), &info) || !info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-}
-
 // Loads the module once, on first use; the sound thread is the only caller.
 class ModuleBackend final : public SoundBackend
 {
@@ -43,7 +32,7 @@ private:
     {
         if (!m_backend) {
             QString error;
-            m_backend = loadSoundModule(ownFolder(), &error);
+            m_backend = loadSoundModule(Platform::runtimeFolder(), &error);
             if (!m_backend) {
                 qCWarning(lcSound).noquote() << "no sound:" << error;
                 m_backend = &m_silent;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QBackingStore>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -38,6 +39,19 @@ protected:
 private:
     GameWindow *m_window;
 };
+
+// Whether the platform's backing store holds its image in this process from
+// the moment it is sized: X11's and Windows' raster stores and the offscreen
+// one do. Wayland's makes its buffers only when a paint begins, and has no
+// paint device before that.
+bool imageBeforeFirstPaint()
+{
+    static const bool known = [] {
+        const QString platform = QGuiApplication::platformName();
+        return platform == u"xcb" || platform == u"windows" || platform == u"offscreen";
+    }();
+    return known;
+}
 
 } // namespace
 
@@ -84,7 +98,7 @@ void GameWindow::prepareBackingStore()
     // they come much faster than one fault at a time, and the wait for the
     // window system to map the window covers that call.
     QBackingStore *store = backingStore();
-    if (!store || store->size() == size())
+    if (!store || store->size() == size() || !imageBeforeFirstPaint())
         return;
     store->resize(size());
     const QPaintDevice *device = store->paintDevice();
@@ -194,7 +208,7 @@ bool GameWindow::event(QEvent *event)
     switch (event->type()) {
     case QEvent::WindowActivate:
     case QEvent::WindowUnblocked:
-        captureKeys(isActiveWindow() && isFullScreen());
+        captureKeys(wantsKeys());
         break;
     case QEvent::WindowDeactivate:
     case QEvent::WindowBlocked:
@@ -217,7 +231,15 @@ void GameWindow::captureKeys(bool on)
     }
     // The grab waits for the window system's answer, and so for it to draw
     // everything handed to it before: the first picture goes first.
-    RunAfterFirstPaint(this, [this] { setKeyCapture(isActiveWindow() && isFullScreen()); });
+    RunAfterFirstPaint(this, [this] { setKeyCapture(wantsKeys()); });
+}
+
+bool GameWindow::wantsKeys() const
+{
+    // A window system may leave a game active under its dialog (sway gives
+    // no focus to a window opened over a full-screen one): the dialog is
+    // the grown-up's, and so are the keys.
+    return isActiveWindow() && isFullScreen() && !QGuiApplication::modalWindow();
 }
 
 void GameWindow::setKeyCapture(bool on)

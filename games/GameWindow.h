@@ -72,6 +72,8 @@ protected:
 
 private:
     void prepareBackingStore();
+    // Active, full screen and not under a dialog: the child's keys.
+    bool wantsKeys() const;
     void captureKeys(bool on);
     void setKeyCapture(bool on);
 

@@ -101,9 +101,9 @@ void DebianPackageTest::declaresItsDependencies()
     for (const char *expected :
         { "Package: tirolla\n", "Version: " TIROLLA_VERSION "\n", "Architecture: amd64\n" })
         QVERIFY2(fields.output.contains(QLatin1String(expected)), qPrintable(fields.output));
-    // From dpkg-shlibdeps, and the sound plug-ins that are loaded at run time.
-    for (const char *package :
-        { "libc6", "libqt6widgets6", "libqt6multimedia6", "libzip4", "gstreamer1.0-plugins-good" })
+    // From dpkg-shlibdeps, and the plug-ins that are loaded at run time.
+    for (const char *package : { "libc6", "libqt6widgets6", "libqt6multimedia6", "libzip4",
+             "gstreamer1.0-plugins-good", "qt6-wayland" })
         QVERIFY2(fields.output.contains(QLatin1String(package)),
             qPrintable(QLatin1String(package) + u'\n' + fields.output));
 }
