@@ -10,6 +10,10 @@
 
 namespace {
 
+// QIconEngine::scaledPixmap's size is in device pixels before Qt 6.8 and in
+// layout pixels from 6.8 on.
+constexpr bool ScaledSizeInDevicePixels = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
+
 // Stands for a standard icon of a style and asks the style for it when the
 // icon is first measured or drawn.
 class DeferredIconEngine : public QIconEngine
@@ -36,8 +40,8 @@ public:
     QPixmap scaledPixmap(
         const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        // Asked in device pixels; the icon answers for its size in layout ones.
-        return icon().pixmap(size / scale, scale, mode, state);
+        // The icon answers for its size in layout pixels.
+        return icon().pixmap(ScaledSizeInDevicePixels ? size / scale : size, scale, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {

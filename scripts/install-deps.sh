@@ -44,8 +44,9 @@ if [ "$what" = test ]; then
     # the Windows folders: zlib for the cross-built runtime, zip for their zips
     mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
     libz-mingw-w64-dev zip unzip
-    # fuzz targets (libFuzzer) and sanitizer builds; the layout check
-    clang-14 libclang-rt-14-dev clang-format
+    # fuzz targets (libFuzzer) and sanitizer builds; the layout check. The
+    # unversioned names are each suite's own clang (14 on Debian 12, 19 on 13).
+    clang libclang-rt-dev clang-format
     # checking the desktop file and the AppStream metainfo
     desktop-file-utils appstream
     # README screenshots under Xvfb: xwd grabs the screen, netpbm turns it into PNG

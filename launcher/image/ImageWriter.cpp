@@ -90,9 +90,9 @@ Result<Bytes> writeImage(const Image &image)
     if (image.trailer.name.size() > MaxU32)
         return Result<Bytes>::failure("application name is too long");
 
+    // Grown as it goes: with a reserve() first, GCC 14 warns falsely
+    // (-Wfree-nonheap-object) at the appends.
     Bytes out;
-    out.reserve(4 + image.code.size() + 8 + image.data.size() + 4 + records.size() + 1 + 20
-        + image.trailer.name.size());
     appendU32(out, uint32_t(image.code.size()));
     appendBytes(out, image.code);
     appendU32(out, image.entry);

@@ -3,6 +3,18 @@
 # fails, naming each C and C++ file whose layout differs from .clang-format;
 # `clang-format -i <file>` mends it.
 cmake_policy(VERSION 3.25)
+
+# The tree is laid out by this major version; others lay some lines out
+# differently, so on them the check says it skipped rather than fail.
+set(formatted_with 14)
+execute_process(COMMAND "${CLANG_FORMAT}" --version OUTPUT_VARIABLE version)
+string(REGEX MATCH "version ([0-9]+)\\." found "${version}")
+if(NOT CMAKE_MATCH_1 STREQUAL formatted_with)
+  message(STATUS "skipped: the tree is laid out with clang-format ${formatted_with}; "
+                 "this is clang-format ${CMAKE_MATCH_1}, which lays some lines out differently")
+  return()
+endif()
+
 set(files "")
 foreach(folder core shell games dialogs unihelp launcher sets resources tests bench fuzz package)
   file(GLOB_RECURSE found "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.h"

@@ -121,7 +121,7 @@ void GameLetterTest::markIsDrawnOverThePicture()
 
     QTest::keyClick(&game, Qt::Key_X);
     const QImage marked = game.Bild->grab().toImage();
-    const Picture &mark = BuiltInPic(QStringLiteral("BildWrong.png"));
+    const Picture mark = BuiltInPic(QStringLiteral("BildWrong.png"));
     const QRect at = FitRect(
         game.Bild->width(), game.Bild->height(), mark.size.width(), mark.size.height(), 0.6);
     QVERIFY(at.width() < mark.size.width() * 9 / 10);

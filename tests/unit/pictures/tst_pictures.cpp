@@ -224,14 +224,15 @@ void PicturesTest::jpegCompleteness()
 
 void PicturesTest::builtInImages()
 {
-    const Picture &quit = BuiltInPic(QStringLiteral("QuitButon.png"));
-    QCOMPARE(quit.image.size(), QSize(56, 51));
-    QCOMPARE(quit.image.pixelColor(0, 50).alpha(), 0);
-    const Picture &mark = BuiltInPic(QStringLiteral("BildWrong.png"));
+    const QString quitName = QStringLiteral("QuitButon.png");
+    const Picture *quit = &BuiltInPic(quitName);
+    QCOMPARE(quit->image.size(), QSize(56, 51));
+    QCOMPARE(quit->image.pixelColor(0, 50).alpha(), 0);
+    const Picture mark = BuiltInPic(QStringLiteral("BildWrong.png"));
     QVERIFY(!mark.isNull());
     QCOMPARE(mark.image.pixelColor(mark.image.width() / 2, 2).alpha(), 0);
     // Loaded once and kept.
-    QCOMPARE(&BuiltInPic(QStringLiteral("QuitButon.png")), &quit);
+    QCOMPARE(&BuiltInPic(quitName), quit);
 }
 
 QTEST_MAIN(PicturesTest)
