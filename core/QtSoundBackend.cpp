@@ -34,6 +34,11 @@ class QtSoundBackend final : public SoundBackend
 {
 public:
     bool hasOutput() override { return !QMediaDevices::audioOutputs().isEmpty(); }
+    QString noOutputReason() override
+    {
+        return QStringLiteral("Qt Multimedia finds no audio output device (no sound server "
+                              "such as PulseAudio or PipeWire answers, or there is no sound card)");
+    }
     std::unique_ptr<SoundPlayer> createPlayer() override
     {
         return std::make_unique<QtSoundPlayer>();

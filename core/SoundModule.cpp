@@ -25,16 +25,21 @@ class ModuleBackend final : public SoundBackend
 {
 public:
     bool hasOutput() override { return backend().hasOutput(); }
+    QString noOutputReason() override
+    {
+        if (&backend() == &m_silent)
+            return QStringLiteral("its sound module cannot be loaded (%1)").arg(m_loadError);
+        return backend().noOutputReason();
+    }
     std::unique_ptr<SoundPlayer> createPlayer() override { return backend().createPlayer(); }
 
 private:
     SoundBackend &backend()
     {
         if (!m_backend) {
-            QString error;
-            m_backend = loadSoundModule(Platform::runtimeFolder(), &error);
+            m_backend = loadSoundModule(Platform::runtimeFolder(), &m_loadError);
             if (!m_backend) {
-                qCWarning(lcSound).noquote() << "no sound:" << error;
+                qCDebug(lcSound).noquote() << "no sound module:" << m_loadError;
                 m_backend = &m_silent;
             }
         }
@@ -43,6 +48,7 @@ private:
 
     SoundBackend *m_backend = nullptr;
     SilentBackend m_silent;
+    QString m_loadError;
 };
 
 } // namespace

@@ -93,6 +93,12 @@ public:
     {
         if (!mayPlay()) {
             qCDebug(lcSound) << "stopping or no audio output; not playing" << path;
+            // Said once: a silent game should not leave the grown-up guessing.
+            if (!*m_stopping && !m_silenceTold) {
+                m_silenceTold = true;
+                qCWarning(lcSound).noquote()
+                    << "Tirolla plays without sound:" << m_backend.noOutputReason();
+            }
             return;
         }
         SoundPlayer *player = freePlayer();
@@ -126,6 +132,7 @@ private:
     SoundBackend &m_backend;
     StopFlag m_stopping;
     std::vector<std::unique_ptr<SoundPlayer>> m_players;
+    bool m_silenceTold = false;
 };
 
 // Runs the pool's event loop, and deletes the pool with its players on this

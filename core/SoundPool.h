@@ -32,6 +32,8 @@ public:
     virtual ~SoundBackend() = default;
     // Whether there is a device to play on; without one nothing plays.
     virtual bool hasOutput() = 0;
+    // Why, when hasOutput() said there is none.
+    virtual QString noOutputReason() { return QStringLiteral("there is no audio output device"); }
     virtual std::unique_ptr<SoundPlayer> createPlayer() = 0;
 };
 

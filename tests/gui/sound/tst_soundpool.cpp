@@ -362,14 +362,20 @@ void SoundPoolTest::soundsOverlapAndNoneIsCut()
     QCOMPARE(fake.created, SoundPool::Size);
 }
 
+// Should also say once, with the reason, that the game is silent.
 void SoundPoolTest::withoutOutputNothingPlays()
 {
     FakeBackend fake;
     fake.output = false;
     SoundPool pool(&fake);
+    const QRegularExpression told(
+        QStringLiteral("^Tirolla plays without sound: there is no audio output device$"));
+    QTest::ignoreMessage(QtWarningMsg, told);
+    QTest::failOnWarning(told);
 
     QVERIFY(pool.play(file(QStringLiteral("Hund.wav"))));
-    QTRY_COMPARE(fake.outputAsked, 1);
+    QVERIFY(pool.play(file(QStringLiteral("Katze.wav"))));
+    QTRY_COMPARE(fake.outputAsked, 2);
     pool.shutdown();
     QCOMPARE(fake.created, 0);
     QVERIFY(fake.starts().isEmpty());
@@ -518,14 +524,15 @@ void SoundPoolTest::moduleLoadsFromTheRuntimesFolder()
 }
 
 // This test program has no module beside it, as a runtime whose module was
-// removed: the platform back end has no output, and says why once.
+// removed: the platform back end has no output, and names the module.
 void SoundPoolTest::withoutTheModuleNothingPlays()
 {
-    QTest::ignoreMessage(
-        QtWarningMsg, QRegularExpression(QStringLiteral("^no sound: .*libTirollaSound")));
     QVERIFY(!platformSoundBackend().hasOutput());
     QVERIFY(!platformSoundBackend().hasOutput());
     QVERIFY(!platformSoundBackend().createPlayer());
+    const QString reason = platformSoundBackend().noOutputReason();
+    QVERIFY2(reason.contains(QLatin1String("sound module cannot be loaded")), qPrintable(reason));
+    QVERIFY2(reason.contains(QLatin1String("libTirollaSound")), qPrintable(reason));
 }
 
 int main(int argc, char **argv)
