@@ -11,12 +11,7 @@ step 1 "the Debian packages for building and playing"
 ./scripts/install-deps.sh play
 
 step 2 "preparing the build folder build/"
-mkdir -p build
-if ! cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >build/configure.log 2>&1; then
-  tail -n 30 build/configure.log >&2
-  echo "run.sh: preparing the build failed; all of it is in build/configure.log" >&2
-  exit 1
-fi
+./scripts/configure.sh build
 
 step 3 "building Tirolla, its sample sets and its help ([done/all] steps)"
 cmake --build build -j"$(nproc)" --target play

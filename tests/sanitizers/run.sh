@@ -24,17 +24,25 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1:check_in
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
+# A sanitizer build's compiler and tests need about twice the memory.
+build_jobs=$("$root/scripts/jobs.sh" 3000)
+test_jobs=$("$root/scripts/jobs.sh" 1500)
+
 start=$(date +%s)
+echo "-- Sanitizer build, 1 of 2: building in $build ([done/all] steps)"
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$optimise" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimise" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
   -DCMAKE_MODULE_LINKER_FLAGS="$sanitize" \
-  -DTIROLLA_BUILD_FUZZ=OFF -DTIROLLA_UNITY_BUILD=OFF
-cmake --build "$build" -j2
+  -DTIROLLA_BUILD_FUZZ=OFF -DTIROLLA_UNITY_BUILD=OFF >"$build/configure.log" 2>&1 \
+  || { tail -n 30 "$build/configure.log" >&2; exit 1; }
+cmake --build "$build" -j"$build_jobs"
 built=$(date +%s)
+echo "-- Sanitizer build, 2 of 2: the tests (the build took $((built - start)) s)"
 log="$build/sanitizer-tests.log"
-if ! ctest --test-dir "$build" --output-on-failure -j2 "$@" 2>&1 | tee "$log"; then
+if ! ctest --test-dir "$build" --output-on-failure -j"$test_jobs" "$@" 2>&1 | tee "$log"; then
   # LeakSanitizer's own stop-the-world tracer sometimes crashes as a process
   # ends ("Tracer caught signal 11", then "has encountered a fatal error"):
   # no report, and no verdict on the test. Then the tests that failed run
@@ -43,5 +51,6 @@ if ! ctest --test-dir "$build" --output-on-failure -j2 "$@" 2>&1 | tee "$log"; t
   echo "LeakSanitizer's tracer crashed; the failed tests run once more"
   ctest --test-dir "$build" --output-on-failure --rerun-failed
 fi
+"$root/tests/skipped.sh" "$build" "$log"
 tested=$(date +%s)
 echo "Sanitizer build: $((built - start)) s, its tests: $((tested - built)) s"
