@@ -7,6 +7,7 @@
 #include "Checks.h"
 #include "Files.h"
 #include "TestSeams.h"
+#include "WaylandSession.h"
 #include "XDisplay.h"
 #include "core/Resourcen.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void setsOptionMakesTheUserFolder();
     void noDesktopSaysSoInOneLine();
     void userFolderKeepsItsSetsOverAnUpgrade();
+    void playsInAWaylandSession();
 
 private:
     QString path(const QString &relative) const { return m_temp.filePath(relative); }
@@ -101,11 +104,16 @@ void DebianPackageTest::declaresItsDependencies()
     for (const char *expected :
         { "Package: tirolla\n", "Version: " TIROLLA_VERSION "\n", "Architecture: amd64\n" })
         QVERIFY2(fields.output.contains(QLatin1String(expected)), qPrintable(fields.output));
-    // From dpkg-shlibdeps, and the plug-ins that are loaded at run time.
-    for (const char *package : { "libc6", "libqt6widgets6", "libqt6multimedia6", "libzip4",
-             "gstreamer1.0-plugins-good", "qt6-wayland" })
-        QVERIFY2(fields.output.contains(QLatin1String(package)),
+    // From dpkg-shlibdeps (libzip4 on Debian 12, libzip5 on 13), and the
+    // plug-ins that are loaded at run time. GStreamer only where Qt
+    // Multimedia plays through it.
+    const bool gstreamer = QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
+    for (const char *package : { "libc6", "libqt6widgets6", "libqt6multimedia6", "libzip[45]",
+             "gstreamer1.0-plugins-good", "qt6-wayland" }) {
+        const bool wanted = gstreamer || !QByteArray(package).startsWith("gstreamer");
+        QVERIFY2(fields.output.contains(QRegularExpression(QLatin1String(package))) == wanted,
             qPrintable(QLatin1String(package) + u'\n' + fields.output));
+    }
 }
 
 void DebianPackageTest::filesInTheirPlaces_data()
@@ -117,6 +125,8 @@ void DebianPackageTest::filesInTheirPlaces_data()
     QTest::newRow("runtime") << App + QStringLiteral("/Tirolla Libs/libTirollaRuntime.so") << true;
     QTest::newRow("sound module") << App + QStringLiteral("/Tirolla Libs/libTirollaSound.so")
                                   << true;
+    QTest::newRow("Wayland module")
+        << App + QStringLiteral("/Tirolla Libs/libTirollaWayland.so") << true;
     QTest::newRow("help") << App + QStringLiteral("/Help.vv") << true;
     QTest::newRow("empty set") << App + QStringLiteral("/Set 5") << true;
     QTest::newRow("desktop file") << "usr/share/applications/" TIROLLA_APP_ID ".desktop" << true;
@@ -308,6 +318,45 @@ void DebianPackageTest::userFolderKeepsItsSetsOverAnUpgrade()
     QVERIFY(!QFileInfo::exists(own + QStringLiteral("/Set 1/") + taken));
     QCOMPARE(readFile(own + QStringLiteral("/Tirolla.ini")), settings);
     QVERIFY(fileNames(own).filter(QStringLiteral(".new")).isEmpty());
+}
+
+// Should: started as a Wayland desktop starts it, the installed program runs
+// on Qt's Wayland platform, full screen, and quits as always.
+void DebianPackageTest::playsInAWaylandSession()
+{
+    const QString missing = WaylandSession::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no Wayland session here: ") + missing));
+    WaylandSession session;
+    const QString started = session.start({});
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    // The session's user reads the unpacked package.
+    QVERIFY(QFile::setPermissions(m_temp.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther));
+    QProcessEnvironment environment = session.environment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), session.folder(QStringLiteral("home")));
+    QProcess product;
+    auto stop = qScopeGuard([&] { stopProcess(product); });
+    session.startAsUser(product, root(QStringLiteral("usr/bin/tirolla")), {}, environment);
+    QVERIFY(product.waitForStarted());
+    const QJsonObject window = session.waitForWindow(QStringLiteral("Tirolla"), product, 60000);
+    QVERIFY2(!window.isEmpty(),
+        qPrintable(QStringLiteral("no window; tirolla said: ")
+            + QString::fromLocal8Bit(product.readAll())));
+    QCOMPARE(window.value(u"shell").toString(), QStringLiteral("xdg_shell"));
+    QCOMPARE(window.value(u"fullscreen_mode").toInt(), 1);
+    QString quitKey;
+    {
+        TestEnvironment english;
+        quitKey = Resourcen::MenueAblageBeendenShort().toLower();
+    }
+    QTest::qWait(1000);
+    QVERIFY(session.press({ QStringLiteral("ctrl") }, quitKey).isEmpty());
+    QVERIFY2(product.waitForFinished(30000), "Tirolla did not quit on its Quit shortcut");
+    QCOMPARE(product.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(product.exitCode(), 0);
+    QVERIFY(QFileInfo(session.folder(QStringLiteral("home/tirolla/Set 1"))).isDir());
 }
 
 QTEST_GUILESS_MAIN(DebianPackageTest)
