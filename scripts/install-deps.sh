@@ -28,11 +28,14 @@ packages=(
   # Wayland: Qt's platform plugin, and what binding the keyboard-shortcuts
   # inhibitor needs (the protocol, its scanner, the window's surface)
   qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools wayland-protocols qt6-base-private-dev
-  # sound: Qt Multimedia's GStreamer back end and the codecs for wav and mp3
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the sample game sets' spoken names
   espeak-ng
 )
+# Sound: Qt 6.4 (Debian 12) plays through GStreamer, which needs these
+# plug-ins for wav and mp3; from Qt 6.5 on Qt Multimedia brings FFmpeg.
+if grep -qx 'VERSION_ID="12"' /etc/os-release 2>/dev/null; then
+  packages+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+fi
 if [ "$what" = test ]; then
   packages+=(
     # tests under a real X server

@@ -130,7 +130,8 @@ QProcessEnvironment WindowsFolderTest::wineEnvironment() const
     QProcessEnvironment environment = m_display.environment();
     environment.insert(QStringLiteral("WINEPREFIX"), QStringLiteral(WINE_PREFIX));
     environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-    environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+    environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
+        QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
     return environment;
 }
 

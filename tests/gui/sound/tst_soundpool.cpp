@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -180,13 +181,16 @@ private:
     QList<Player *> m_players;
 };
 
-QByteArray wavBytes()
+// A silent wav file: 8 kHz, 16-bit mono, `samples` long.
+QByteArray wavBytes(quint32 samples = 4)
 {
     QByteArray header(
-        "RIFF\x2c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0"
-        "data\x08\0\0\0",
+        "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0"
+        "data\0\0\0\0",
         44);
-    return header + QByteArray(8, '\0');
+    qToLittleEndian<quint32>(36 + 2 * samples, header.data() + 4);
+    qToLittleEndian<quint32>(2 * samples, header.data() + 40);
+    return header + QByteArray(2 * samples, '\0');
 }
 } // namespace
 
@@ -208,6 +212,7 @@ private Q_SLOTS:
     void quittingStopsTheThread();
     void theApplicationGoingStopsTheThread();
     void qtBackEndStartsAndStops();
+    void qtBackEndPlaysToTheEnd();
     void moduleLoadsFromTheRuntimesFolder();
     void withoutTheModuleNothingPlays();
 
@@ -507,6 +512,19 @@ void SoundPoolTest::qtBackEndStartsAndStops()
     QVERIFY(pool.play(file(QStringLiteral("Hund.wav"))));
     QVERIFY(pool.play(file(QStringLiteral("Katze.wav"))));
     pool.shutdown();
+}
+
+// Where there is a device (the null-sink run of this test gives one), Qt
+// Multimedia's own back end (FFmpeg from Qt 6.5, GStreamer before) plays a
+// sound through to its end.
+void SoundPoolTest::qtBackEndPlaysToTheEnd()
+{
+    if (!qtSoundBackend().hasOutput())
+        QSKIP("no audio output device");
+    const std::unique_ptr<SoundPlayer> player = qtSoundBackend().createPlayer();
+    player->start(file(QStringLiteral("Half a second.wav"), wavBytes(4000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!player->idle(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->idle(), 10000);
 }
 
 // The runtime loads Qt Multimedia from the module beside it; an empty

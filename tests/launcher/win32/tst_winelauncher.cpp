@@ -114,7 +114,8 @@ Run WineLauncherTest::run(
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("WINEPREFIX"), QStringLiteral(WINE_PREFIX));
     environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("+relay"));
-    environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+    environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
+        QStringLiteral("mscoree,mshtml=;winemenubuilder.exe=d"));
     if (!exitCode.isEmpty())
         environment.insert(QStringLiteral("TIROLLA_TEST_EXIT"), exitCode);
 

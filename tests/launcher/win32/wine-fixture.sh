@@ -8,7 +8,8 @@
 # log file and never to CTest's pipes.
 set -euo pipefail
 : "${WINEPREFIX:?}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu entries or file types for the desktop from the prefix's making.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 log="$WINEPREFIX.log"
 
@@ -29,6 +30,13 @@ start)
   ;;
 stop)
   "$2" -k >>"$log" 2>&1 </dev/null || true
+  "$2" -w >>"$log" 2>&1 </dev/null || true
+  # The server's folder for this prefix (its lock file stays behind), and
+  # wine's folder of them when nothing else of wine is left in it.
+  servers="${TMPDIR:-/tmp}/.wine-$(id -u)"
+  [ -d "$servers" ] || servers="/tmp/.wine-$(id -u)"
+  rm -rf "$servers/$(stat -c 'server-%d-%i' "$WINEPREFIX" | awk -F- '{ printf "server-%x-%x", $2, $3 }')"
+  rmdir "$servers" 2>/dev/null || true
   ;;
 *)
   echo "usage: $0 start <wine64> <keeper.exe> <wineserver> | stop <wineserver>" >&2
