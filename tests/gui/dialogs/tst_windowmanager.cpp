@@ -90,11 +90,22 @@ void WindowManagerTest::hintsAndCloseRequest()
 
     QList<quint32> hints;
     QString actions;
+    bool opened = false;
     bool closedByRequest = false;
-    QTimer::singleShot(0, this, [&] {
+    // Looks until the dialog is up rather than once: a single look could
+    // come before it is, and then nothing was checked.
+    QTimer look;
+    look.setInterval(50);
+    QDeadlineTimer opening(20000);
+    connect(&look, &QTimer::timeout, this, [&] {
         QPointer<QWidget> shown = QApplication::activeModalWidget();
-        if (!shown || shown->objectName() != dialog)
+        const bool ours = shown && shown->objectName() == dialog;
+        if (!ours && !opening.hasExpired())
             return;
+        look.stop();
+        if (!ours)
+            return;
+        opened = true;
         // Changes that Cancel must drop.
         if (auto *radio = shown->findChild<QRadioButton *>(QStringLiteral("NumberRadio")))
             radio->click();
@@ -122,6 +133,7 @@ void WindowManagerTest::hintsAndCloseRequest()
         if (!closedByRequest)
             shown->close(); // so that the test goes on
     });
+    look.start();
     if (dialog == QLatin1String("Waehle"))
         application._AblageSpielwechseln_Action();
     else if (dialog == QLatin1String("VoreinMenue"))
@@ -129,7 +141,8 @@ void WindowManagerTest::hintsAndCloseRequest()
     else
         application._AppleAbout_Action();
 
-    QVERIFY2(!actions.isEmpty(), "openbox did not manage the dialog");
+    QVERIFY2(opened, "the dialog did not open");
+    QVERIFY2(!actions.isEmpty(), "openbox did not manage the dialog within 20 s");
     QCOMPARE(hints.size(), 5);
     QCOMPARE(
         hints[0] & (HintsFunctions | HintsDecorations), quint32(HintsFunctions | HintsDecorations));
