@@ -138,7 +138,8 @@ void app::HilfeStarten()
     if (!HilfeEngine)
         return;
     const QString folder = HilfeEngine->HelpFolder();
-    HilfeEngine->Run(folder.isEmpty() ? QString() : QDir(folder).filePath(Resourcen::HilfeStart()));
+    HilfeEngine->Run(folder.isEmpty() ? QString() : QDir(folder).filePath(Resourcen::HilfeStart()),
+        dialogParent());
 }
 
 void app::LoescheHilfeDateien()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWindow>
 
 UniHelpEngine::UniHelpEngine(const QString &archive, const QString &title, QObject *parent)
     : QObject(parent)
@@ -65,7 +66,7 @@ HelpViewer *UniHelpEngine::viewer() const
     return m_viewer.data();
 }
 
-void UniHelpEngine::Run(const QString &page)
+void UniHelpEngine::Run(const QString &page, QWidget *owner)
 {
     unpack();
     if (!m_viewer) {
@@ -78,6 +79,12 @@ void UniHelpEngine::Run(const QString &page)
         m_viewer->showMessage(HelpTexts::CannotOpen(m_error));
     else
         m_viewer->start(page);
+    // Known before the window system sees it: a Wayland compositor shows a
+    // new window over a full-screen one only when it belongs to it.
+    if (owner && owner->window()->windowHandle()) {
+        m_viewer->winId();
+        m_viewer->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
     m_viewer->setWindowState(m_viewer->windowState() & ~Qt::WindowMinimized);
     m_viewer->show();
     m_viewer->raise();

@@ -7,6 +7,7 @@
 
 class HelpViewer;
 class QUrl;
+class QWidget;
 
 // The help component's engine: unpacks the help archive into a fresh
 // temporary folder of its own and shows its pages in one viewer window.
@@ -33,8 +34,9 @@ public:
     QString errorString();
     QString title() const { return m_title; }
 
-    // Opens the viewer on `page` (a file of HelpFolder()), or raises it.
-    void Run(const QString &page);
+    // Opens the viewer on `page` (a file of HelpFolder()), or raises it;
+    // the viewer stays above `owner`'s window when one is given.
+    void Run(const QString &page, QWidget *owner = nullptr);
     // The viewer window, once Run has made it.
     HelpViewer *viewer() const;
 

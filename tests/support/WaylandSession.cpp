@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -290,9 +291,13 @@ bool WaylandSession::waitUntilGone(const QString &title, int timeout) const
     return false;
 }
 
-QString WaylandSession::command(const QString &swayCommand) const
+QString WaylandSession::focus(const QString &title) const
 {
-    const ProcessRun answer = runAsUser(QStringLiteral("swaymsg"), { swayCommand });
+    // sway's criteria are regular expressions.
+    const QString criteria
+        = u'^' + QRegularExpression::escape(title).replace(u'"', QStringLiteral("\\\"")) + u'$';
+    const ProcessRun answer = runAsUser(
+        QStringLiteral("swaymsg"), { QStringLiteral("[title=\"%1\"] focus").arg(criteria) });
     return answer.exitCode == 0 ? QString() : QStringLiteral("swaymsg: ") + answer.output;
 }
 

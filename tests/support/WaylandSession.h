@@ -76,9 +76,9 @@ public:
     // Waits for a window of that title while `product` runs.
     QJsonObject waitForWindow(const QString &title, QProcess &product, int timeout = 30000) const;
     bool waitUntilGone(const QString &title, int timeout = 10000) const;
-    // Runs a sway command ("[title=\"Choose game\"] focus"): what a click
-    // on that window would do.
-    QString command(const QString &swayCommand) const;
+    // Gives the window of exactly that title the focus, as a click on it
+    // would; what failed, or nothing.
+    QString focus(const QString &title) const;
     // The whole screen of the first output.
     QImage screenshot() const;
     // The X11 display the session's XWayland serves, once it is up.

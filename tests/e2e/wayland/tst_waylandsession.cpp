@@ -28,6 +28,7 @@ private Q_SLOTS:
     void everyGameKindOpens_data();
     void everyGameKindOpens();
     void keysStayWithTheGame();
+    void helpShowsOverTheGame();
     void keysNotHeldAreSaidOnce();
     void startsThroughXWayland();
 
@@ -159,7 +160,7 @@ void WaylandSessionTest::startsPlaysAndQuits()
     QVERIFY2(!m_session.waitForWindow(dialog, product).isEmpty(), "Ctrl+O opened no dialog");
     // Where a grown-up clicks it: sway gives no focus to a window opened
     // over a full-screen one.
-    QVERIFY(m_session.command(QStringLiteral("[title=\"%1\"] focus").arg(dialog)).isEmpty());
+    QVERIFY(m_session.focus(dialog).isEmpty());
     QVERIFY(m_session.press({}, QStringLiteral("Escape")).isEmpty());
     QVERIFY2(m_session.waitUntilGone(dialog), "Escape did not close the dialog");
     QCOMPARE(m_session.focusedTitle(), QStringLiteral("Tirolla"));
@@ -245,7 +246,7 @@ void WaylandSessionTest::keysStayWithTheGame()
     TestEnvironment english;
     const QString dialog = Resourcen::Open00();
     QVERIFY(!m_session.waitForWindow(dialog, product).isEmpty());
-    QVERIFY(m_session.command(QStringLiteral("[title=\"%1\"] focus").arg(dialog)).isEmpty());
+    QVERIFY(m_session.focus(dialog).isEmpty());
     const WaylandSession::Binding &superReturn = WaylandSession::bindings().first();
     m_session.forgetTraces();
     QVERIFY(m_session.press(superReturn).isEmpty());
@@ -256,6 +257,33 @@ void WaylandSessionTest::keysStayWithTheGame()
     QTest::qWait(500);
     noneFire("after the dialog closed");
 
+    const QString failed = quit(m_session, product);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+}
+
+// Should: F1 shows the help over the full-screen game, not hidden behind
+// it; in the help the desktop's keys are the grown-up's.
+void WaylandSessionTest::helpShowsOverTheGame()
+{
+    QProcess product;
+    auto stop = qScopeGuard([&] { stopProcess(product); });
+    QString why;
+    QVERIFY2(!startProduct(m_session, product, why).isEmpty(), qPrintable(why));
+    QVERIFY(eventually([&] { return m_session.focusedTitle() == u"Tirolla"; }));
+    QTest::qWait(1000);
+    QVERIFY(m_session.press({}, QStringLiteral("F1")).isEmpty());
+    TestEnvironment english;
+    const QString title = Resourcen::ResHelpTitel();
+    const QJsonObject help = m_session.waitForWindow(title, product);
+    QVERIFY2(!help.isEmpty(), "F1 opened no help window");
+    QVERIFY(eventually([&] { return m_session.window(title).value(u"visible").toBool(); }));
+    QVERIFY(m_session.focus(title).isEmpty());
+    const WaylandSession::Binding &superReturn = WaylandSession::bindings().first();
+    m_session.forgetTraces();
+    QVERIFY(m_session.press(superReturn).isEmpty());
+    QVERIFY(eventually([&] { return m_session.fired(superReturn); }, 3000));
+
+    QVERIFY(m_session.focus(QStringLiteral("Tirolla")).isEmpty());
     const QString failed = quit(m_session, product);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
@@ -290,7 +318,7 @@ void WaylandSessionTest::keysNotHeldAreSaidOnce()
     TestEnvironment english;
     const QString dialog = Resourcen::Open00();
     QVERIFY(!session.waitForWindow(dialog, product).isEmpty());
-    QVERIFY(session.command(QStringLiteral("[title=\"%1\"] focus").arg(dialog)).isEmpty());
+    QVERIFY(session.focus(dialog).isEmpty());
     QVERIFY(session.press({}, QStringLiteral("Escape")).isEmpty());
     QVERIFY(session.waitUntilGone(dialog));
     QTest::qWait(9000);
