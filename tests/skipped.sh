@@ -17,5 +17,5 @@ sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$summary" | while read 
     /^SKIP +: / && skip == "" { skip = $0; sub(/^SKIP +: [^ (]*(\([^)]*\))? ?/, "", skip) }
     first == "" { first = $0 }
     END { print (skip != "" ? skip : first) }' "$log")
-  echo "skipped: $name: $reason"
+  echo "skipped: $name: ${reason#skipped: }"
 done

@@ -10,7 +10,7 @@ set(formatted_with 14)
 execute_process(COMMAND "${CLANG_FORMAT}" --version OUTPUT_VARIABLE version)
 string(REGEX MATCH "version ([0-9]+)\\." found "${version}")
 if(NOT CMAKE_MATCH_1 STREQUAL formatted_with)
-  message(STATUS "skipped: the tree is laid out with clang-format ${formatted_with}; "
+  message(NOTICE "skipped: the tree is laid out with clang-format ${formatted_with}; "
                  "this is clang-format ${CMAKE_MATCH_1}, which lays some lines out differently")
   return()
 endif()
