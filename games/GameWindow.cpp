@@ -5,6 +5,7 @@
 #include "core/Shared.h"
 #include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
+#include "games/ScreenCovers.h"
 
 #include <QAction>
 #include <QBackingStore>
@@ -75,6 +76,7 @@ GameWindow::GameWindow(QWidget *parent)
     // do, so full screen never traps the user.
     addActions(m_menu->commandItems());
     AddMenuHandlers();
+    m_covers = new ScreenCovers(this, [this] { return backgroundColour(); });
     // Installed after the menu bar's own filter, so it sees the keys first.
     installEventFilter(this);
 }
@@ -88,6 +90,7 @@ void GameWindow::openGame()
     prepareOpen();
     showFullScreen();
     Event_Open();
+    m_covers->open();
     prepareBackingStore();
 }
 
@@ -111,6 +114,7 @@ void GameWindow::prepareBackingStore()
 void GameWindow::closeGame()
 {
     Event_Close();
+    m_covers->close();
     m_closingByApp = true;
     close();
     m_closingByApp = false;
@@ -156,6 +160,12 @@ bool GameWindow::_AblageFullscreen_Action()
 void GameWindow::SetzeHintergrund()
 {
     AktFarbe = BackgroundColour(RandomIndex(4));
+    m_covers->update();
+}
+
+QColor GameWindow::backgroundColour() const
+{
+    return palette().color(QPalette::Window);
 }
 
 void GameWindow::ZeigeMenuNachVollbild(bool layOutNow)

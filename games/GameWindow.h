@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class Menu;
+class ScreenCovers;
 class QPainter;
 class QVBoxLayout;
 
@@ -57,6 +58,11 @@ public:
     // out for it at once, unless an opening lays it out later.
     void ZeigeMenuNachVollbild(bool layOutNow = true);
 
+    // What the window shows where nothing is drawn: the other screens'
+    // covers show it too.
+    virtual QColor backgroundColour() const;
+    ScreenCovers *screenCovers() const { return m_covers; }
+
     Menu *menu() const { return m_menu; }
     QWidget *clientArea() const { return m_area; }
 
@@ -79,6 +85,7 @@ private:
 
     Menu *m_menu = nullptr;
     QWidget *m_area = nullptr;
+    ScreenCovers *m_covers = nullptr;
     bool m_closingByApp = false;
     bool m_capturing = false;
 };

@@ -130,6 +130,11 @@ QStringList PictureGame::VorausLesen() const
     return QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild);
 }
 
+QColor PictureGame::backgroundColour() const
+{
+    return AktFarbe.isValid() ? AktFarbe : GameWindow::backgroundColour();
+}
+
 void PictureGame::Bild_Paint(int, QPainter &g)
 {
     // Before the first colour is drawn, the window's own background.

@@ -50,6 +50,7 @@ public:
     // on another thread meanwhile; Event_Open then shows it and reads ahead.
     void prepareOpen() override;
     void Bild_Paint(int index, QPainter &g) override;
+    QColor backgroundColour() const override;
     bool Bild_KeyDown(int index, const QString &key) override;
     bool EndeButton_MouseDown(int x, int y);
 

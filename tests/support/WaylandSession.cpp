@@ -301,12 +301,29 @@ QString WaylandSession::focus(const QString &title) const
     return answer.exitCode == 0 ? QString() : QStringLiteral("swaymsg: ") + answer.output;
 }
 
-QImage WaylandSession::screenshot() const
+QStringList WaylandSession::fullScreenOn(const QString &title) const
+{
+    QStringList outputs;
+    for (const QJsonValue &output : tree().value(u"nodes").toArray()) {
+        const QJsonObject shown = findNode(output.toObject(), [&](const QJsonObject &node) {
+            return isWindow(node) && node.value(u"name").toString() == title
+                && node.value(u"fullscreen_mode").toInt() == 1;
+        });
+        if (!shown.isEmpty())
+            outputs << output.toObject().value(u"name").toString();
+    }
+    return outputs;
+}
+
+QImage WaylandSession::screenshot(const QString &output) const
 {
     static int taken = 0;
     const QString path = QDir(folder(QStringLiteral("tmp")))
                              .filePath(QStringLiteral("screen-%1.png").arg(++taken));
-    const ProcessRun grim = runAsUser(QStringLiteral("grim"), { path });
+    QStringList arguments;
+    if (!output.isEmpty())
+        arguments << QStringLiteral("-o") << output;
+    const ProcessRun grim = runAsUser(QStringLiteral("grim"), arguments << path);
     return grim.exitCode == 0 ? QImage(path) : QImage();
 }
 

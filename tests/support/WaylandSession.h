@@ -79,8 +79,10 @@ public:
     // Gives the window of exactly that title the focus, as a click on it
     // would; what failed, or nothing.
     QString focus(const QString &title) const;
-    // The whole screen of the first output.
-    QImage screenshot() const;
+    // The outputs on which a full-screen window of that title is shown.
+    QStringList fullScreenOn(const QString &title) const;
+    // The whole screen of one output (all of them by default).
+    QImage screenshot(const QString &output = {}) const;
     // The X11 display the session's XWayland serves, once it is up.
     QString xDisplay() const;
 

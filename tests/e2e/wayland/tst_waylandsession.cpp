@@ -29,6 +29,7 @@ private Q_SLOTS:
     void everyGameKindOpens();
     void keysStayWithTheGame();
     void helpShowsOverTheGame();
+    void everyOutputIsCovered();
     void keysNotHeldAreSaidOnce();
     void startsThroughXWayland();
 
@@ -68,6 +69,22 @@ template<typename Check> bool eventually(Check check, int timeout = 10000)
         QTest::qWait(100);
     }
     return check();
+}
+
+// Presses each of the compositor's bindings; the ones that fired.
+QStringList bindingsThatFire(const WaylandSession &session)
+{
+    session.forgetTraces();
+    QStringList fired;
+    for (const WaylandSession::Binding &binding : WaylandSession::bindings()) {
+        const QString failed = session.press(binding);
+        if (!failed.isEmpty())
+            return { failed };
+        QTest::qWait(200);
+        if (session.fired(binding))
+            fired << binding.trace;
+    }
+    return fired;
 }
 
 } // namespace
@@ -226,14 +243,10 @@ void WaylandSessionTest::keysStayWithTheGame()
     QTest::qWait(1000);
 
     const auto noneFire = [&](const char *when) {
-        m_session.forgetTraces();
-        for (const WaylandSession::Binding &binding : WaylandSession::bindings()) {
-            QVERIFY(m_session.press(binding).isEmpty());
-            QTest::qWait(200);
-            QVERIFY2(!m_session.fired(binding),
-                qPrintable(QStringLiteral("%1 reached the compositor %2")
-                               .arg(binding.trace, QLatin1String(when))));
-        }
+        const QStringList fired = bindingsThatFire(m_session);
+        QVERIFY2(fired.isEmpty(),
+            qPrintable(QStringLiteral("%1 reached the compositor %2")
+                           .arg(fired.join(QStringLiteral(", ")), QLatin1String(when))));
         QCOMPARE(m_session.focusedTitle(), QStringLiteral("Tirolla"));
     };
     noneFire("with the menu bar shown");
@@ -285,6 +298,35 @@ void WaylandSessionTest::helpShowsOverTheGame()
 
     QVERIFY(m_session.focus(QStringLiteral("Tirolla")).isEmpty());
     const QString failed = quit(m_session, product);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+}
+
+// Should: with two outputs, the second shows the game's colour, the game
+// keeps the focus and the compositor's keys stay held.
+void WaylandSessionTest::everyOutputIsCovered()
+{
+    WaylandSession session;
+    WaylandSession::Options options;
+    options.outputs = 2;
+    const QString started = session.start(options);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    QProcess product;
+    auto stop = qScopeGuard([&] { stopProcess(product); });
+    QString why;
+    QVERIFY2(!startProduct(session, product, why).isEmpty(), qPrintable(why));
+    const QStringList outputs { QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2") };
+    QVERIFY2(eventually([&] { return session.fullScreenOn(QStringLiteral("Tirolla")) == outputs; }),
+        qPrintable(session.fullScreenOn(QStringLiteral("Tirolla")).join(u' ')));
+    QVERIFY(eventually([&] {
+        const QImage second = session.screenshot(outputs.at(1));
+        return !second.isNull()
+            && isBackground(second.pixel(second.width() / 2, second.height() / 2));
+    }));
+    QCOMPARE(session.focusedTitle(), QStringLiteral("Tirolla"));
+    QTest::qWait(1000);
+    const QStringList fired = bindingsThatFire(session);
+    QVERIFY2(fired.isEmpty(), qPrintable(fired.join(QStringLiteral(", "))));
+    const QString failed = quit(session, product);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
