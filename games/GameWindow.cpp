@@ -2,6 +2,7 @@
 #include "games/GameWindow.h"
 #include "core/Menu.h"
 #include "core/Platform.h"
+#include "core/ScreenAwake.h"
 #include "core/Shared.h"
 #include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
@@ -235,13 +236,18 @@ bool GameWindow::event(QEvent *event)
 
 void GameWindow::captureKeys(bool on)
 {
+    // The screen stays awake exactly while the child has the keys.
     if (!on) {
         setKeyCapture(false);
+        ScreenAwake::hold(this, false);
         return;
     }
     // The grab waits for the window system's answer, and so for it to draw
     // everything handed to it before: the first picture goes first.
-    RunAfterFirstPaint(this, [this] { setKeyCapture(wantsKeys()); });
+    RunAfterFirstPaint(this, [this] {
+        setKeyCapture(wantsKeys());
+        ScreenAwake::hold(this, wantsKeys());
+    });
 }
 
 bool GameWindow::wantsKeys() const

@@ -40,6 +40,8 @@ if [ "$what" = test ]; then
   packages+=(
     # tests under a real X server
     xvfb openbox xdotool x11-utils
+    # the kept-awake screen's test: a session bus of its own
+    dbus-daemon
     # tests in a headless Wayland session: the compositor, a virtual
     # keyboard, screenshots; XWayland for the same start through X11
     sway wtype grim xwayland

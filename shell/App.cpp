@@ -4,6 +4,7 @@
 #include "core/Menu.h"
 #include "core/Preferences.h"
 #include "core/Resourcen.h"
+#include "core/ScreenAwake.h"
 #include "core/Seams.h"
 #include "core/Shared.h"
 #include "core/Startup.h"
@@ -52,6 +53,8 @@ void app::Event_Open()
 
 void app::Event_Close()
 {
+    // Before anything that may take time: the screen is the desktop's again.
+    ScreenAwake::letGo();
     SchreibePref();
     LoescheHilfeDateien();
 }
