@@ -32,11 +32,14 @@ stop)
   "$2" -k >>"$log" 2>&1 </dev/null || true
   "$2" -w >>"$log" 2>&1 </dev/null || true
   # The server's folder for this prefix (its lock file stays behind), and
-  # wine's folder of them when nothing else of wine is left in it.
-  servers="${TMPDIR:-/tmp}/.wine-$(id -u)"
-  [ -d "$servers" ] || servers="/tmp/.wine-$(id -u)"
-  rm -rf "$servers/$(stat -c 'server-%d-%i' "$WINEPREFIX" | awk -F- '{ printf "server-%x-%x", $2, $3 }')"
-  rmdir "$servers" 2>/dev/null || true
+  # the folder around it when nothing else of wine is left there: wine 8
+  # keeps them in .wine-<uid>, wine 10 in a wine-XXXXXX of its own.
+  server=$(stat -c 'server-%d-%i' "$WINEPREFIX" | awk -F- '{ printf "server-%x-%x", $2, $3 }')
+  for folder in "${TMPDIR:-/tmp}/.wine-$(id -u)" "${TMPDIR:-/tmp}"/wine-??????; do
+    [ -d "$folder/$server" ] || continue
+    rm -rf "${folder:?}/$server"
+    rmdir "$folder" 2>/dev/null || true
+  done
   ;;
 *)
   echo "usage: $0 start <wine64> <keeper.exe> <wineserver> | stop <wineserver>" >&2
