@@ -538,9 +538,14 @@ QList<Figure> figures()
 
 QImage renderFigure(const Figure &figure)
 {
-    QImage image = SamplePicture::canvas();
+    // Drawn in the coordinates of the small canvas and scaled up to the
+    // animals' size, so a figure is as sharp full screen as they are.
+    constexpr int side = SamplePicture::LargeSide;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(qreal(side) / SamplePicture::Size, qreal(side) / SamplePicture::Size);
     figure.draw(painter);
     painter.end();
     return image;

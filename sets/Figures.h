@@ -13,7 +13,7 @@ class QPainter;
 struct Figure
 {
     QString name; // the file name without extension, also what is spoken
-    std::function<void(QPainter &)> draw; // draws on a SamplePicture::canvas()
+    std::function<void(QPainter &)> draw; // draws in the coordinates of a SamplePicture::canvas()
 };
 
 QList<Figure> figures();

@@ -10,8 +10,8 @@ inline constexpr int Size = 512;
 // Room left around the drawing, so that no picture touches its card's edge.
 inline constexpr int Margin = 16;
 
-// The pictures drawn from vector art: their long side, large enough to stay
-// sharp full screen at 3840 x 2160 (the games never enlarge a picture).
+// Every sample picture's long side, large enough to stay sharp full screen
+// at 3840 x 2160 (the games never enlarge a picture).
 inline constexpr int LargeSide = 2048;
 inline constexpr int LargeMargin = Margin * LargeSide / Size;
 

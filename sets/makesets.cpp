@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QtConcurrent>
 
 #include <cstdio>
 
@@ -43,13 +44,18 @@ QList<Utterance> praiseSounds(const QDir &folder)
 
 bool makeFigures(const QDir &folder, QList<Utterance> &sounds)
 {
-    for (const Figure &figure : figures()) {
-        if (!SamplePicture::save(
-                renderFigure(figure), folder.filePath(figure.name + QStringLiteral(".png")))) {
-            complain(QStringLiteral("cannot write %1").arg(figure.name));
+    // At the animals' size each figure takes a while: all cores draw them.
+    const QList<Figure> all = figures();
+    const QList<bool> written = QtConcurrent::blockingMapped(all, [&folder](const Figure &figure) {
+        return SamplePicture::save(
+            renderFigure(figure), folder.filePath(figure.name + QStringLiteral(".png")));
+    });
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!written[i]) {
+            complain(QStringLiteral("cannot write %1").arg(all[i].name));
             return false;
         }
-        sounds.append({ figure.name, folder.filePath(figure.name + QStringLiteral(".wav")) });
+        sounds.append({ all[i].name, folder.filePath(all[i].name + QStringLiteral(".wav")) });
     }
     return true;
 }

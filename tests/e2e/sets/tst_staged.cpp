@@ -132,8 +132,8 @@ void StagedTest::sampleSets_data()
 {
     QTest::addColumn<QString>("set");
     QTest::addColumn<int>("longSide");
-    // The animals are drawn large enough to stay sharp full screen at 4K.
-    QTest::newRow("figures") << "Set 1" << 512;
+    // Both sets are drawn large enough to stay sharp full screen at 4K.
+    QTest::newRow("figures") << "Set 1" << 2048;
     QTest::newRow("animals") << "Set 2" << 2048;
 }
 
