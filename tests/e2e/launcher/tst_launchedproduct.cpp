@@ -2,6 +2,7 @@
 // Stages the build with `cmake --install` and starts the product through its
 // launcher on a private X server: a window titled "Tirolla" appears, the Quit
 // shortcut ends the program and the settings file is written.
+#include "DesktopBus.h"
 #include "TestSeams.h"
 #include "XDisplay.h"
 #include "core/Resourcen.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void terminationKeepsTheSettings_data();
     void terminationKeepsTheSettings();
     void switchingKeysStayWithTheGame();
+    void screenStaysAwakeWhilePlaying();
     void qtOptionsReachTheRuntime();
     void helpSpeaksTheDesktopLanguage_data();
     void helpSpeaksTheDesktopLanguage();
@@ -38,6 +40,9 @@ private:
     QString startProduct(QProcess &product, QString &why) const;
     QString startProduct(
         QProcess &product, const QProcessEnvironment &environment, QString &why) const;
+
+    // Another program's window, titled "Other"; its id, or empty.
+    QString startOtherWindow(QProcess &other) const;
 
     QTemporaryDir m_temp;
     QString m_prefix;
@@ -153,6 +158,17 @@ QString LaunchedProductTest::startProduct(
     return window;
 }
 
+QString LaunchedProductTest::startOtherWindow(QProcess &other) const
+{
+    other.setProcessEnvironment(displayEnvironment());
+    other.setStandardInputFile(QProcess::nullDevice());
+    other.start(QStringLiteral(TIROLLA_XMESSAGE),
+        { QStringLiteral("-title"), QStringLiteral("Other"), QStringLiteral("another window") });
+    if (!other.waitForStarted())
+        return {};
+    return m_display.waitForWindow(QStringLiteral("Other"), other);
+}
+
 void LaunchedProductTest::terminationKeepsTheSettings_data()
 {
     QTest::addColumn<int>("signal");
@@ -185,13 +201,8 @@ void LaunchedProductTest::terminationKeepsTheSettings()
 void LaunchedProductTest::switchingKeysStayWithTheGame()
 {
     QProcess other;
-    other.setProcessEnvironment(displayEnvironment());
-    other.setStandardInputFile(QProcess::nullDevice());
-    other.start(QStringLiteral(TIROLLA_XMESSAGE),
-        { QStringLiteral("-title"), QStringLiteral("Other"), QStringLiteral("another window") });
-    QVERIFY(other.waitForStarted());
     auto stopOther = qScopeGuard([&] { stopProcess(other); });
-    QVERIFY(!m_display.waitForWindow(QStringLiteral("Other"), other).isEmpty());
+    QVERIFY(!startOtherWindow(other).isEmpty());
 
     QProcess product;
     auto stopProduct = qScopeGuard([&] { stopProcess(product); });
@@ -211,6 +222,53 @@ void LaunchedProductTest::switchingKeysStayWithTheGame()
             QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }, displayEnvironment());
         QCOMPARE(active.output.trimmed(), window);
     }
+}
+
+// Should hold off the screen saver once the game shows, let go with the same
+// cookie when another window is active, and at quit before the program ends.
+void LaunchedProductTest::screenStaysAwakeWhilePlaying()
+{
+    PrivateBus bus;
+    const QString failed = bus.start();
+    if (failed.contains(QStringLiteral("not installed")))
+        QSKIP("dbus-daemon is not installed (scripts/install-deps.sh test)");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    DesktopStandIn desktop(bus.address(), DesktopStandIn::ScreenSaver);
+    QVERIFY(desktop.registered);
+    QProcessEnvironment environment = displayEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+
+    QProcess product;
+    auto stopProduct = qScopeGuard([&] { stopProcess(product); });
+    QString why;
+    const QString window = startProduct(product, environment, why);
+    QVERIFY2(!window.isEmpty(), qPrintable(why));
+    QVERIFY(m_display.pressKeys(window, QStringLiteral("shift")).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.calls.size(), 1, 10000);
+    const Call held = desktop.calls.at(0);
+    QCOMPARE(held.what, "hold");
+    QCOMPARE(held.application, "Tirolla");
+    QCOMPARE(held.reason, "A child is playing Tirolla");
+
+    QProcess other;
+    auto stopOther = qScopeGuard([&] { stopProcess(other); });
+    const QString otherWindow = startOtherWindow(other);
+    QVERIFY(!otherWindow.isEmpty());
+    QVERIFY(m_display.pressKeys(otherWindow, QStringLiteral("shift")).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.calls.size(), 2, 10000);
+    QCOMPARE(desktop.calls.at(1).what, "release");
+    QCOMPARE(desktop.calls.at(1).token, held.token);
+
+    QVERIFY(m_display.pressKeys(window, QStringLiteral("shift")).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.calls.size(), 3, 10000);
+    const Call again = desktop.calls.at(2);
+    QCOMPARE(again.what, "hold");
+    QVERIFY(m_display.pressKeys(window, QStringLiteral("ctrl+x")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(product.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(product.exitCode(), 0);
+    QCOMPARE(desktop.calls.size(), 4);
+    QCOMPARE(desktop.calls.at(3).what, "release");
+    QCOMPARE(desktop.calls.at(3).token, again.token);
 }
 
 // Without a display the product only runs when "-platform offscreen" gets
