@@ -25,8 +25,11 @@ set(mode_program OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE W
     WORLD_EXECUTE)
 set(mode_file OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # file(COPY), since cpack sets DESTDIR, which file(INSTALL) would add.
-file(COPY "${CPACK_TIROLLA_SOURCE_DIR}/tirolla" DESTINATION "${root}/usr/bin"
-  FILE_PERMISSIONS ${mode_program})
+file(COPY "${CPACK_TIROLLA_SOURCE_DIR}/tirolla" "${CPACK_TIROLLA_SOURCE_DIR}/tirolla-child-session"
+  DESTINATION "${root}/usr/bin" FILE_PERMISSIONS ${mode_program})
+# The child's own session at the login screen.
+file(COPY "${CPACK_TIROLLA_SOURCE_DIR}/tirolla-child.desktop"
+  DESTINATION "${root}/usr/share/wayland-sessions" FILE_PERMISSIONS ${mode_file})
 
 set(doc "${root}/usr/share/doc/tirolla")
 file(COPY "${CPACK_TIROLLA_SOURCE_DIR}/copyright" DESTINATION "${doc}"
@@ -35,7 +38,8 @@ set(man "${root}/usr/share/man/man6")
 file(MAKE_DIRECTORY "${man}")
 # gzip -n: no name or time stamp in the header, as Debian wants.
 foreach(pair IN ITEMS "${CPACK_TIROLLA_CHANGELOG}|${doc}/changelog.gz"
-                      "${CPACK_TIROLLA_SOURCE_DIR}/tirolla.6|${man}/tirolla.6.gz")
+                      "${CPACK_TIROLLA_SOURCE_DIR}/tirolla.6|${man}/tirolla.6.gz"
+                      "${CPACK_TIROLLA_SOURCE_DIR}/tirolla-child-session.6|${man}/tirolla-child-session.6.gz")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 from)
   list(GET pair 1 to)

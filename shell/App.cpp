@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/App.h"
+#include "core/ChildSession.h"
 #include "core/GameSets.h"
 #include "core/Menu.h"
 #include "core/Preferences.h"
@@ -71,6 +72,9 @@ void app::Initialise()
     StartupMark("help engine made");
     Event_EnableMenuItems();
     LesePref();
+    // A child's own session starts with the menu bar hidden.
+    if (ChildSession::active())
+        PrefVollbild = true;
     StartupMark("preferences read");
     HintergrundFarbe1 = QColor(250, 169, 147);
     HintergrundFarbe2 = QColor(193, 228, 235);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime library's entry point: the launcher hands the whole process to
 // it. The one place that wires the program together.
+#include "core/ChildSession.h"
 #include "core/DeferredIconStyle.h"
 #include "core/Platform.h"
 #include "core/Seams.h"
@@ -45,6 +46,7 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
         return 1;
     QApplication application(arguments.argc(), arguments.argv());
     Platform::desktopReached();
+    ChildSession::begin(arguments.words());
     StartupMark("runtime entered", entered);
     StartupMark("application made");
     describeApplication();

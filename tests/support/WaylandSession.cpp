@@ -217,15 +217,25 @@ ProcessRun WaylandSession::runAsUser(
 
 QString WaylandSession::press(const QStringList &modifiers, const QString &key) const
 {
+    return hold(modifiers, key, 0);
+}
+
+QString WaylandSession::hold(
+    const QStringList &modifiers, const QString &key, int milliseconds) const
+{
     // A virtual keyboard's first and last keys get lost without a pause.
     QStringList arguments { QStringLiteral("-s"), QStringLiteral("250") };
     for (const QString &modifier : modifiers)
         arguments << QStringLiteral("-M") << modifier;
-    arguments << QStringLiteral("-k") << key;
+    if (milliseconds > 0)
+        arguments << QStringLiteral("-P") << key << QStringLiteral("-s")
+                  << QString::number(milliseconds) << QStringLiteral("-p") << key;
+    else
+        arguments << QStringLiteral("-k") << key;
     for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
         arguments << QStringLiteral("-m") << *it;
     arguments << QStringLiteral("-s") << QStringLiteral("250");
-    const ProcessRun typed = runAsUser(QStringLiteral("wtype"), arguments);
+    const ProcessRun typed = runAsUser(QStringLiteral("wtype"), arguments, 30000 + milliseconds);
     return typed.exitCode == 0 ? QString() : QStringLiteral("wtype: ") + typed.output;
 }
 

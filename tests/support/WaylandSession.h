@@ -65,6 +65,8 @@ public:
     // with its modifiers held ({"ctrl"}, "o").
     QString press(const QStringList &modifiers, const QString &key) const;
     QString press(const Binding &binding) const { return press(binding.modifiers, binding.key); }
+    // The same, with the key held down for `milliseconds` before it is let go.
+    QString hold(const QStringList &modifiers, const QString &key, int milliseconds) const;
     bool fired(const Binding &binding) const;
     void forgetTraces() const;
 

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void noDesktopSaysSoInOneLine();
     void userFolderKeepsItsSetsOverAnUpgrade();
     void playsInAWaylandSession();
+    void childSessionQuitsOnlyOnAHeldQuit();
 
 private:
     QString path(const QString &relative) const { return m_temp.filePath(relative); }
@@ -56,6 +57,8 @@ private:
     ProcessRun tool(const char *name, const QStringList &arguments, int timeout = 120000) const;
     QProcessEnvironment userEnvironment(const QProcessEnvironment &base) const;
     void startAndQuit();
+    // Starts the compositor, whose user may then read the unpacked package.
+    void openSession(WaylandSession &session);
     QByteArray newerPackage();
 
     QTemporaryDir m_temp;
@@ -99,7 +102,8 @@ void DebianPackageTest::declaresItsDependencies()
 {
     const ProcessRun fields = tool("dpkg-deb",
         { QStringLiteral("--field"), m_deb, QStringLiteral("Package"), QStringLiteral("Version"),
-            QStringLiteral("Architecture"), QStringLiteral("Depends") });
+            QStringLiteral("Architecture"), QStringLiteral("Depends"),
+            QStringLiteral("Recommends") });
     QVERIFY2(fields.exitCode == 0, qPrintable(fields.output));
     for (const char *expected :
         { "Package: tirolla\n", "Version: " TIROLLA_VERSION "\n", "Architecture: amd64\n" })
@@ -109,7 +113,7 @@ void DebianPackageTest::declaresItsDependencies()
     // Multimedia plays through it.
     const bool gstreamer = QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
     for (const char *package : { "libc6", "libqt6widgets6", "libqt6multimedia6", "libzip[45]",
-             "gstreamer1.0-plugins-good", "qt6-wayland" }) {
+             "gstreamer1.0-plugins-good", "qt6-wayland", "Recommends: .*cage" }) {
         const bool wanted = gstreamer || !QByteArray(package).startsWith("gstreamer");
         QVERIFY2(fields.output.contains(QRegularExpression(QLatin1String(package))) == wanted,
             qPrintable(QLatin1String(package) + u'\n' + fields.output));
@@ -134,6 +138,10 @@ void DebianPackageTest::filesInTheirPlaces_data()
     QTest::newRow("metainfo") << "usr/share/metainfo/" TIROLLA_APP_ID ".metainfo.xml" << true;
     QTest::newRow("copyright") << "usr/share/doc/tirolla/copyright" << true;
     QTest::newRow("manual") << "usr/share/man/man6/tirolla.6.gz" << true;
+    QTest::newRow("child session's command") << "usr/bin/tirolla-child-session" << true;
+    QTest::newRow("child session") << "usr/share/wayland-sessions/tirolla-child.desktop" << true;
+    QTest::newRow("child session's manual")
+        << "usr/share/man/man6/tirolla-child-session.6.gz" << true;
     QTest::newRow("no share below the folder") << App + QStringLiteral("/share") << false;
     QTest::newRow("no Windows launchers") << "usr/lib/windows" << false;
 }
@@ -320,6 +328,15 @@ void DebianPackageTest::userFolderKeepsItsSetsOverAnUpgrade()
     QVERIFY(fileNames(own).filter(QStringLiteral(".new")).isEmpty());
 }
 
+void DebianPackageTest::openSession(WaylandSession &session)
+{
+    const QString started = session.start({});
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    QVERIFY(QFile::setPermissions(m_temp.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther));
+}
+
 // Should: started as a Wayland desktop starts it, the installed program runs
 // on Qt's Wayland platform, full screen, and quits as always.
 void DebianPackageTest::playsInAWaylandSession()
@@ -328,12 +345,7 @@ void DebianPackageTest::playsInAWaylandSession()
     if (!missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no Wayland session here: ") + missing));
     WaylandSession session;
-    const QString started = session.start({});
-    QVERIFY2(started.isEmpty(), qPrintable(started));
-    // The session's user reads the unpacked package.
-    QVERIFY(QFile::setPermissions(m_temp.path(),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::ExeOther));
+    CHECK_CALL(openSession(session));
     QProcessEnvironment environment = session.environment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), session.folder(QStringLiteral("home")));
     QProcess product;
@@ -357,6 +369,67 @@ void DebianPackageTest::playsInAWaylandSession()
     QCOMPARE(product.exitStatus(), QProcess::NormalExit);
     QCOMPARE(product.exitCode(), 0);
     QVERIFY(QFileInfo(session.folder(QStringLiteral("home/tirolla/Set 1"))).isDir());
+}
+
+// Should: the login screen's child session runs the installed program with
+// the menu bar hidden; a quick Ctrl+X does nothing, a held one ends the
+// session with exit 0 and the settings written. The kiosk compositor itself
+// is stood in for: the test's own Wayland session runs what it would run.
+void DebianPackageTest::childSessionQuitsOnlyOnAHeldQuit()
+{
+    const QString missing = WaylandSession::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no Wayland session here: ") + missing));
+    WaylandSession session;
+    CHECK_CALL(openSession(session));
+    const QString bin = session.folder(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString called = session.folder(QStringLiteral("cage-arguments"));
+    QVERIFY(writeFile(bin + QStringLiteral("/cage"),
+        QStringLiteral("#!/bin/sh\necho \"$*\" > '%1'\n"
+                       "while [ \"$1\" != -- ]; do shift; done\nshift\nexec \"$@\"\n")
+            .arg(called)
+            .toUtf8()));
+    QVERIFY(QFile::setPermissions(bin + QStringLiteral("/cage"),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+            | QFile::ExeOther));
+    session.handOver(session.folder({}));
+    QProcessEnvironment environment = session.environment();
+    environment.insert(
+        QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), session.folder(QStringLiteral("home")));
+
+    QProcess product;
+    auto stop = qScopeGuard([&] { stopProcess(product); });
+    session.startAsUser(
+        product, root(QStringLiteral("usr/bin/tirolla-child-session")), {}, environment);
+    QVERIFY(product.waitForStarted());
+    const QJsonObject window = session.waitForWindow(QStringLiteral("Tirolla"), product, 60000);
+    QVERIFY2(!window.isEmpty(),
+        qPrintable(QStringLiteral("no window; the session said: ")
+            + QString::fromLocal8Bit(product.readAll())));
+    QCOMPARE(window.value(u"fullscreen_mode").toInt(), 1);
+    QCOMPARE(readFile(called).trimmed(),
+        QByteArray("-d -- ") + QFile::encodeName(root(QStringLiteral("usr/bin/tirolla")))
+            + " --child-session");
+    // No menu bar from the start: the top row shows the game's colour.
+    QTest::qWait(1000);
+    const QImage screen = session.screenshot();
+    QVERIFY(!screen.isNull());
+    QCOMPARE(screen.pixel(screen.width() - 3, 3), screen.pixel(screen.width() - 3, 40));
+
+    QString quitKey;
+    {
+        TestEnvironment english;
+        quitKey = Resourcen::MenueAblageBeendenShort().toLower();
+    }
+    QVERIFY(session.press({ QStringLiteral("ctrl") }, quitKey).isEmpty());
+    QVERIFY2(!product.waitForFinished(3000), "a quick Ctrl+X ended the child's session");
+    QVERIFY(session.hold({ QStringLiteral("ctrl") }, quitKey, 2600).isEmpty());
+    QVERIFY2(product.waitForFinished(30000), "a held Ctrl+X did not end the child's session");
+    QCOMPARE(product.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(product.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(session.folder(QStringLiteral("config/Tirolla.ini"))));
 }
 
 QTEST_GUILESS_MAIN(DebianPackageTest)
