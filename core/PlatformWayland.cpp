@@ -159,7 +159,9 @@ public:
             return false;
         auto *inhibitor = new Inhibitor(m_manager->inhibit_shortcuts(surface, m_seat->seat()));
         m_inhibitors.insert(window, inhibitor);
-        QObject::connect(window, &QObject::destroyed, this, [this, window] { release(window); });
+        // Gone with the window, whose surface is gone then too.
+        QObject::connect(
+            window, &QObject::destroyed, inhibitor, [this, window] { release(window); });
         return true;
     }
 
