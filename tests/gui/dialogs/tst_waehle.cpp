@@ -166,26 +166,29 @@ void WaehleTest::erstelleListe_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("set");
     QTest::addColumn<Sets>("usable");
+    QTest::addColumn<Sets>("unnamed"); // usable, but its name emptied
     QTest::addColumn<int>("clicked"); // a radio clicked after opening, or 0
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("caption");
 
     QTest::newRow("stored set usable")
-        << 1 << 2 << Sets { 1, 2, 4 } << 0 << QStringList { "S1", "S2", "S4" } << "S2";
+        << 1 << 2 << Sets { 1, 2, 4 } << Sets {} << 0 << QStringList { "S1", "S2", "S4" } << "S2";
     QTest::newRow("not usable, a lower one is")
-        << 1 << 3 << Sets { 1, 4 } << 0 << QStringList { "S1", "S4" } << "S1";
+        << 1 << 3 << Sets { 1, 4 } << Sets {} << 0 << QStringList { "S1", "S4" } << "S1";
     QTest::newRow("not usable, only a higher one")
-        << 3 << 2 << Sets { 4, 5 } << 0 << QStringList { "S4", "S5" } << "S4";
-    QTest::newRow("set number 0") << 6 << 0 << Sets { 3, 5 } << 0 << QStringList { "S3", "S5" }
-                                  << "S3";
-    QTest::newRow("set number 9") << 2 << 9 << Sets { 2, 5 } << 0 << QStringList { "S2", "S5" }
-                                  << "S2";
-    QTest::newRow("small board") << 4 << 5 << Sets { 1, 5 } << 0 << QStringList { "S1", "S5" }
-                                 << "S5";
+        << 3 << 2 << Sets { 4, 5 } << Sets {} << 0 << QStringList { "S4", "S5" } << "S4";
+    QTest::newRow("set number 0") << 6 << 0 << Sets { 3, 5 } << Sets {} << 0
+                                  << QStringList { "S3", "S5" } << "S3";
+    QTest::newRow("set number 9") << 2 << 9 << Sets { 2, 5 } << Sets {} << 0
+                                  << QStringList { "S2", "S5" } << "S2";
+    QTest::newRow("small board") << 4 << 5 << Sets { 1, 5 } << Sets {} << 0
+                                 << QStringList { "S1", "S5" } << "S5";
     QTest::newRow("big board, same list")
-        << 5 << 5 << Sets { 1, 5 } << 0 << QStringList { "S1", "S5" } << "S5";
+        << 5 << 5 << Sets { 1, 5 } << Sets {} << 0 << QStringList { "S1", "S5" } << "S5";
     QTest::newRow("click uses the clicked kind")
-        << 1 << 1 << Sets { 1 } << 2 << QStringList {} << "S1";
+        << 1 << 1 << Sets { 1 } << Sets {} << 2 << QStringList {} << "S1";
+    QTest::newRow("usable, name emptied")
+        << 1 << 2 << Sets { 1, 2, 4 } << Sets { 2 } << 0 << QStringList { "S1", "S4" } << "S1";
 }
 
 void WaehleTest::erstelleListe()
@@ -193,6 +196,7 @@ void WaehleTest::erstelleListe()
     QFETCH(int, kind);
     QFETCH(int, set);
     QFETCH(Sets, usable);
+    QFETCH(Sets, unnamed);
     QFETCH(int, clicked);
     QFETCH(QStringList, expected);
     QFETCH(QString, caption);
@@ -202,6 +206,8 @@ void WaehleTest::erstelleListe()
     AktSpielset = set;
     for (int usableSet : usable)
         flagsOf(kind)[usableSet] = true;
+    for (int unnamedSet : unnamed)
+        SetName[unnamedSet].clear();
 
     Waehle dialog;
     QCOMPARE(checkedRadio(dialog), QLatin1String(Radios[kind - 1]));

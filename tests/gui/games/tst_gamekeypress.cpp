@@ -11,6 +11,24 @@ QString shownName(const GameKeypress &game)
 {
     return game.AktPic.isNull() ? QString() : QFileInfo(game.AktPic.path).fileName();
 }
+
+// Two pictures with their own sounds; sound output and repetition on.
+struct TwoWithSounds
+{
+    TwoWithSounds()
+    {
+        set.addPicture(QStringLiteral("Apfel.png"));
+        set.addPicture(QStringLiteral("Hund.png"));
+        set.addSound(QStringLiteral("Apfel.mp3"));
+        set.addSound(QStringLiteral("Hund.mp3"));
+        set.list({ "Apfel.png", "Hund.png" });
+        PrefTonAusgabe = true;
+        PrefAutoPlay = true;
+    }
+    TestEnvironment env;
+    FileSound sound;
+    GameSet set { env };
+};
 } // namespace
 
 class GameKeypressTest : public QObject
@@ -22,6 +40,7 @@ private Q_SLOTS:
     void getTastenBild();
     void keysShowTheirPicture();
     void autoPlayOnlyTenTimesPerOpening();
+    void theTimerRepeatsTheLastKey();
     void emptyListGivesOnlyColours();
 };
 
@@ -115,14 +134,8 @@ void GameKeypressTest::keysShowTheirPicture()
 // Should repeat at most 10 times while the window is open, whatever the keys.
 void GameKeypressTest::autoPlayOnlyTenTimesPerOpening()
 {
-    TestEnvironment env;
-    FileSound sound;
-    GameSet set(env);
-    set.addPicture(QStringLiteral("Apfel.png"));
-    set.addSound(QStringLiteral("Apfel.mp3"));
-    set.list({ "Apfel.png" });
-    PrefTonAusgabe = true;
-    PrefAutoPlay = true;
+    TwoWithSounds fixture;
+    FileSound &sound = fixture.sound;
 
     GameKeypress game;
     game.openGame();
@@ -145,6 +158,28 @@ void GameKeypressTest::autoPlayOnlyTenTimesPerOpening()
     GameKeypress again;
     again.openGame();
     QCOMPARE(again.AutoPlayAnzahl, 0);
+}
+
+// Should let the timer itself repeat the last key's picture. The 10 s period
+// is checked, then shortened, so that the ten ticks come within the test.
+void GameKeypressTest::theTimerRepeatsTheLastKey()
+{
+    TwoWithSounds fixture;
+    FileSound &sound = fixture.sound;
+
+    GameKeypress game;
+    game.openGame();
+    QTest::keyClick(&game, Qt::Key_H);
+    sound.takeTried();
+    QCOMPARE(game.AutoPlay.interval(), 10000);
+    QVERIFY(!game.AutoPlay.isSingleShot());
+    game.AutoPlay.setInterval(5);
+    QTRY_COMPARE(game.AutoPlayAnzahl, 10);
+    QTest::qWait(50); // ticks past the tenth change nothing
+    QCOMPARE(game.AutoPlayAnzahl, 10);
+    QCOMPARE(sound.takeTried(), QStringList(10, QStringLiteral("Hund.mp3")));
+    QCOMPARE(shownName(game), QStringLiteral("Hund.png"));
+    QVERIFY(game.AutoPlay.isActive());
 }
 
 void GameKeypressTest::emptyListGivesOnlyColours()

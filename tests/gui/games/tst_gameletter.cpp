@@ -6,6 +6,7 @@
 #include "games/GameLetter.h"
 #include "games/Pictures.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 
@@ -34,6 +35,7 @@ class GameLetterTest : public QObject
 private Q_SLOTS:
     void wrongMarksRightMovesOn();
     void markIsDrawnOverThePicture();
+    void markStaysTwoSecondsAfterTheLastWrongKey();
     void answers_data();
     void answers();
     void emptyListEveryKeyIsWrong();
@@ -151,6 +153,35 @@ void GameLetterTest::markIsDrawnOverThePicture()
         QColor(Qt::darkBlue));
 
     game.ShowAnswer_Action();
+    QCOMPARE(game.Bild->grab().toImage().pixelColor(centre), QColor(Qt::darkBlue));
+}
+
+// Should take the mark away by the timer, 2 s after the last of three wrong
+// keys 1 s apart; in real time, so only lower bounds are checked.
+void GameLetterTest::markStaysTwoSecondsAfterTheLastWrongKey()
+{
+    TestEnvironment env;
+    GameSet set(env);
+    set.add(QStringLiteral("Hund.png"), PictureFiles::png(QSize(200, 200), Qt::darkBlue));
+    set.list({ "Hund.png" });
+    GameLetter game;
+    game.openGame();
+    const QPoint centre(game.Bild->width() / 2, game.Bild->height() / 2);
+    QElapsedTimer sinceKey;
+    for (const auto key : { Qt::Key_X, Qt::Key_Y, Qt::Key_Z }) {
+        if (sinceKey.isValid())
+            QTest::qWait(1000);
+        CHECK_CALL(verifyState(game, sinceKey.isValid()));
+        QTest::keyClick(&game, key);
+        sinceKey.start();
+    }
+    CHECK_CALL(verifyState(game, true));
+    QVERIFY(game.Bild->grab().toImage().pixelColor(centre) != QColor(Qt::darkBlue));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!game.ShowWrong, 4000);
+    QVERIFY2(sinceKey.elapsed() >= 1990, qPrintable(QString::number(sinceKey.elapsed())));
+    CHECK_CALL(verifyState(game, false));
+    QCOMPARE(shownName(game), QStringLiteral("Hund.png"));
     QCOMPARE(game.Bild->grab().toImage().pixelColor(centre), QColor(Qt::darkBlue));
 }
 

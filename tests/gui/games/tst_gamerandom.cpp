@@ -4,6 +4,7 @@
 #include "core/Shared.h"
 #include "games/GameRandom.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 
@@ -12,6 +13,22 @@ QString shownName(const GameRandom &game)
 {
     return game.AktPic.isNull() ? QString() : QFileInfo(game.AktPic.path).fileName();
 }
+
+// One picture with its own sound; sound output and repetition on.
+struct DogWithSound
+{
+    DogWithSound()
+    {
+        set.addPicture(QStringLiteral("Dog.png"));
+        set.addSound(QStringLiteral("Dog.mp3"));
+        set.list({ "Dog.png" });
+        PrefTonAusgabe = true;
+        PrefAutoPlay = true;
+    }
+    TestEnvironment env;
+    FileSound sound;
+    GameSet set { env };
+};
 } // namespace
 
 class GameRandomTest : public QObject
@@ -21,6 +38,7 @@ class GameRandomTest : public QObject
 private Q_SLOTS:
     void eachStepDrawsColourPictureAndSound();
     void inputRestartsTheSeries();
+    void theTimerShowsTheNextPicture();
     void withoutAutoPlayOnlyInputChanges();
     void emptyListGivesColourAndSetSound();
     void badPicturesShowOnlyTheBackground_data();
@@ -90,14 +108,8 @@ void GameRandomTest::eachStepDrawsColourPictureAndSound()
 // Should show at most 10 automatic pictures after the last input.
 void GameRandomTest::inputRestartsTheSeries()
 {
-    TestEnvironment env;
-    FileSound sound;
-    GameSet set(env);
-    set.addPicture(QStringLiteral("Dog.png"));
-    set.addSound(QStringLiteral("Dog.mp3"));
-    set.list({ "Dog.png" });
-    PrefTonAusgabe = true;
-    PrefAutoPlay = true;
+    DogWithSound fixture;
+    FileSound &sound = fixture.sound;
 
     GameRandom game;
     game.openGame();
@@ -124,6 +136,26 @@ void GameRandomTest::inputRestartsTheSeries()
 
     game.closeGame();
     QVERIFY(!game.AutoPlay.isActive());
+}
+
+// Should show the next picture by itself a full period after the last one:
+// the one test that waits for the real 10 s tick.
+void GameRandomTest::theTimerShowsTheNextPicture()
+{
+    DogWithSound fixture;
+    FileSound &sound = fixture.sound;
+
+    GameRandom game;
+    QElapsedTimer shown;
+    game.openGame();
+    shown.start();
+    QCOMPARE(sound.takeTried(), QStringList { "Dog.mp3" });
+    fixture.env.random.values = { 0.9 };
+    QTRY_COMPARE_WITH_TIMEOUT(game.AutoPlayAnzahl, 1, 12000);
+    QVERIFY2(shown.elapsed() >= 9990, qPrintable(QString::number(shown.elapsed())));
+    QCOMPARE(game.AktFarbe, HintergrundFarbe3);
+    QCOMPARE(sound.takeTried(), QStringList { "Dog.mp3" });
+    QVERIFY(game.AutoPlay.isActive());
 }
 
 void GameRandomTest::withoutAutoPlayOnlyInputChanges()

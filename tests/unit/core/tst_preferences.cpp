@@ -182,10 +182,20 @@ void PreferencesTest::roundTrip()
     QCOMPARE(SetFuerGuessNumber, numbers);
     QCOMPARE(SetFuerMemory, memory);
     QCOMPARE(buffer.pos(), buffer.size());
-    // An empty name is the single length byte 0.
-    QVERIFY(buffer.data().contains(QByteArray::fromHex("00000000"
-                                                       "00"
-                                                       "00000000")));
+    // An empty name is the single length byte 0, between set 3's flags and
+    // set 4's, with set 5's name right after those.
+    qsizetype set4 = 6 * 4;
+    for (int set = 1; set < 4; ++set)
+        set4 += 1 + names[set].toUtf8().size() + 4 * 4;
+    QCOMPARE(buffer.data().mid(set4, 1 + 4 * 4 + 6).toHex(),
+        QByteArray::fromHex("00"
+                            "00000000"
+                            "00000000"
+                            "00000000"
+                            "00000000"
+                            "05")
+            .append("Empty")
+            .toHex());
 }
 
 void PreferencesTest::handWrittenFile()
