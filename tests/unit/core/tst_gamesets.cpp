@@ -70,7 +70,7 @@ void GameSetsTest::listsPicturesAndSounds()
     TestEnvironment env;
     const QString folder = env.makeSet(3,
         { "bild.jpeg", "bild.jpg", "BILD.PNG", "ton.swa", "Affe.wav", "notes.txt", "Tirolla.pref",
-            "zebra.gif" });
+            "zebra.gif", ".hidden.png", "._zebra.gif", ".ton.wav" });
     QDir(folder).mkdir(QStringLiteral("x.png"));
     QDir(folder).mkdir(QStringLiteral("inner"));
     env.makeSet(3, {}); // nothing changes for an existing folder
