@@ -195,6 +195,14 @@ QProcessEnvironment WaylandSession::environment() const
     const QString x = xDisplay();
     if (!x.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), x);
+    // A sanitizer build's product keeps its sanitizers' settings, but for
+    // leaks: Qt's Wayland client leaves what it bound to the process's end,
+    // and without frame pointers its allocations cannot be told from ours.
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
+    if (qEnvironmentVariableIsSet("UBSAN_OPTIONS"))
+        environment.insert(QStringLiteral("UBSAN_OPTIONS"), qEnvironmentVariable("UBSAN_OPTIONS"));
     return environment;
 }
 

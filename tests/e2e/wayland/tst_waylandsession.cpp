@@ -61,7 +61,7 @@ bool isBackground(QRgb pixel)
 
 // Polls `check` for a few seconds: the compositor and the product answer
 // in their own time.
-template<typename Check> bool eventually(Check check, int timeout = 10000)
+template<typename Check> bool eventually(Check check, int timeout = 20000)
 {
     for (int waited = 0; waited < timeout; waited += 100) {
         if (check())
@@ -69,6 +69,19 @@ template<typename Check> bool eventually(Check check, int timeout = 10000)
         QTest::qWait(100);
     }
     return check();
+}
+
+// The product's debug line when the compositor passes its keys to the game.
+constexpr char HeldLine[] = "the compositor passes its keys to the game";
+
+// Waits until the product, whose output `said` collects, has said that line
+// `times` times in all.
+bool keysHeld(QProcess &product, QByteArray &said, qsizetype times = 1)
+{
+    return eventually([&] {
+        said += product.readAll();
+        return said.count(HeldLine) >= times;
+    });
 }
 
 // Presses each of the compositor's bindings; the ones that fired.
@@ -115,7 +128,10 @@ QString WaylandSessionTest::quitKey()
 QJsonObject WaylandSessionTest::startProduct(const WaylandSession &session, QProcess &product,
     QString &why, const QProcessEnvironment &environment) const
 {
-    session.startAsUser(product, m_program, {}, environment);
+    QProcessEnvironment withLog = environment.isEmpty() ? session.environment() : environment;
+    withLog.insert(
+        QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tirolla.platform.debug=true"));
+    session.startAsUser(product, m_program, {}, withLog);
     if (!product.waitForStarted()) {
         why = QStringLiteral("the product did not start");
         return {};
@@ -240,7 +256,8 @@ void WaylandSessionTest::keysStayWithTheGame()
     QVERIFY2(!startProduct(m_session, product, why).isEmpty(), qPrintable(why));
     QVERIFY(eventually([&] { return m_session.focusedTitle() == u"Tirolla"; }));
     // The keys are asked for once the first picture is painted.
-    QTest::qWait(1000);
+    QByteArray said;
+    QVERIFY2(keysHeld(product, said), said.constData());
 
     const auto noneFire = [&](const char *when) {
         const QStringList fired = bindingsThatFire(m_session);
@@ -255,6 +272,8 @@ void WaylandSessionTest::keysStayWithTheGame()
     QVERIFY(m_session.press({ QStringLiteral("ctrl") }, QStringLiteral("f")).isEmpty());
 
     // Under a dialog the desktop's keys are the grown-up's again.
+    said += product.readAll();
+    const qsizetype held = said.count(HeldLine);
     QVERIFY(m_session.press({ QStringLiteral("ctrl") }, QStringLiteral("o")).isEmpty());
     TestEnvironment english;
     const QString dialog = Resourcen::Open00();
@@ -267,7 +286,7 @@ void WaylandSessionTest::keysStayWithTheGame()
         "the compositor's key did not reach it with the dialog open");
     QVERIFY(m_session.press({}, QStringLiteral("Escape")).isEmpty());
     QVERIFY(m_session.waitUntilGone(dialog));
-    QTest::qWait(500);
+    QVERIFY2(keysHeld(product, said, held + 1), said.constData());
     noneFire("after the dialog closed");
 
     const QString failed = quit(m_session, product);
@@ -323,7 +342,8 @@ void WaylandSessionTest::everyOutputIsCovered()
             && isBackground(second.pixel(second.width() / 2, second.height() / 2));
     }));
     QCOMPARE(session.focusedTitle(), QStringLiteral("Tirolla"));
-    QTest::qWait(1000);
+    QByteArray said;
+    QVERIFY2(keysHeld(product, said), said.constData());
     const QStringList fired = bindingsThatFire(session);
     QVERIFY2(fired.isEmpty(), qPrintable(fired.join(QStringLiteral(", "))));
     const QString failed = quit(session, product);
