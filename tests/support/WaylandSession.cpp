@@ -283,6 +283,18 @@ QString WaylandSession::focusedTitle() const
         .toString();
 }
 
+QString WaylandSession::focusedOutput() const
+{
+    for (const QJsonValue &output : tree().value(u"nodes").toArray()) {
+        const QJsonObject focused = findNode(output.toObject(), [](const QJsonObject &node) {
+            return isWindow(node) && node.value(u"focused").toBool();
+        });
+        if (!focused.isEmpty())
+            return output.toObject().value(u"name").toString();
+    }
+    return {};
+}
+
 QJsonObject WaylandSession::waitForWindow(
     const QString &title, QProcess &product, int timeout) const
 {

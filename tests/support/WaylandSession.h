@@ -75,6 +75,8 @@ public:
     // the focused one's title.
     QJsonObject window(const QString &title) const;
     QString focusedTitle() const;
+    // The output of the focused window.
+    QString focusedOutput() const;
     // Waits for a window of that title while `product` runs.
     QJsonObject waitForWindow(const QString &title, QProcess &product, int timeout = 30000) const;
     bool waitUntilGone(const QString &title, int timeout = 10000) const;

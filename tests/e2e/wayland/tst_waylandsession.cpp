@@ -334,10 +334,16 @@ void WaylandSessionTest::everyOutputIsCovered()
     QString why;
     QVERIFY2(!startProduct(session, product, why).isEmpty(), qPrintable(why));
     const QStringList outputs { QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2") };
-    QVERIFY2(eventually([&] { return session.fullScreenOn(QStringLiteral("Tirolla")) == outputs; }),
-        qPrintable(session.fullScreenOn(QStringLiteral("Tirolla")).join(u' ')));
+    const auto covered = [&] {
+        QStringList on = session.fullScreenOn(QStringLiteral("Tirolla"));
+        on.sort();
+        return on;
+    };
+    QVERIFY2(eventually([&] { return covered() == outputs; }), qPrintable(covered().join(u' ')));
+    // The cover is on the output that the game is not on.
+    const QString cover = outputs.at(session.focusedOutput() == outputs.at(0) ? 1 : 0);
     QVERIFY(eventually([&] {
-        const QImage second = session.screenshot(outputs.at(1));
+        const QImage second = session.screenshot(cover);
         return !second.isNull()
             && isBackground(second.pixel(second.width() / 2, second.height() / 2));
     }));
