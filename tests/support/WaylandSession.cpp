@@ -75,6 +75,7 @@ QString WaylandSession::missingTools()
 
 WaylandSession::~WaylandSession()
 {
+    stopProcess(m_keyboard);
     stopProcess(m_sway);
 }
 
@@ -163,6 +164,11 @@ QString WaylandSession::start(const Options &options)
     // An answer on the IPC socket: the outputs are there.
     for (int tries = 0; tries < 50 && tree().isEmpty(); ++tries)
         QTest::qWait(100);
+    // A keyboard that stays, as a desktop has one: without it the seat loses
+    // its keyboard whenever a typing wtype ends, and the focused window its
+    // keyboard focus with it. Bounded in time like every part of a test.
+    startAsUser(
+        m_keyboard, QStringLiteral("wtype"), { QStringLiteral("-s"), QStringLiteral("900000") });
     if (options.xwayland)
         for (int tries = 0; tries < 100 && xDisplay().isEmpty(); ++tries)
             QTest::qWait(100);

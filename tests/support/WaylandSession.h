@@ -95,6 +95,7 @@ private:
 
     QTemporaryDir m_root;
     QProcess m_sway;
+    QProcess m_keyboard;
     QString m_display;
     QString m_ipc;
     bool m_asNobody = false;
