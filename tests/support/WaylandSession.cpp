@@ -75,7 +75,6 @@ QString WaylandSession::missingTools()
 
 WaylandSession::~WaylandSession()
 {
-    stopProcess(m_keyboard);
     stopProcess(m_sway);
 }
 
@@ -164,11 +163,6 @@ QString WaylandSession::start(const Options &options)
     // An answer on the IPC socket: the outputs are there.
     for (int tries = 0; tries < 50 && tree().isEmpty(); ++tries)
         QTest::qWait(100);
-    // A keyboard that stays, as a desktop has one: without it the seat loses
-    // its keyboard whenever a typing wtype ends, and the focused window its
-    // keyboard focus with it. Bounded in time like every part of a test.
-    startAsUser(
-        m_keyboard, QStringLiteral("wtype"), { QStringLiteral("-s"), QStringLiteral("900000") });
     if (options.xwayland)
         for (int tries = 0; tries < 100 && xDisplay().isEmpty(); ++tries)
             QTest::qWait(100);
@@ -235,10 +229,10 @@ QString WaylandSession::press(const QStringList &modifiers, const QString &key) 
 }
 
 QString WaylandSession::hold(
-    const QStringList &modifiers, const QString &key, int milliseconds) const
+    const QStringList &modifiers, const QString &key, int milliseconds, int lead) const
 {
     // A virtual keyboard's first and last keys get lost without a pause.
-    QStringList arguments { QStringLiteral("-s"), QStringLiteral("250") };
+    QStringList arguments { QStringLiteral("-s"), QString::number(lead) };
     for (const QString &modifier : modifiers)
         arguments << QStringLiteral("-M") << modifier;
     if (milliseconds > 0)
@@ -249,7 +243,8 @@ QString WaylandSession::hold(
     for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
         arguments << QStringLiteral("-m") << *it;
     arguments << QStringLiteral("-s") << QStringLiteral("250");
-    const ProcessRun typed = runAsUser(QStringLiteral("wtype"), arguments, 30000 + milliseconds);
+    const ProcessRun typed
+        = runAsUser(QStringLiteral("wtype"), arguments, 30000 + lead + milliseconds);
     return typed.exitCode == 0 ? QString() : QStringLiteral("wtype: ") + typed.output;
 }
 

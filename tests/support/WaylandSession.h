@@ -64,9 +64,17 @@ public:
     // Types into the focused window; keys in wtype's names, each press
     // with its modifiers held ({"ctrl"}, "o").
     QString press(const QStringList &modifiers, const QString &key) const;
-    QString press(const Binding &binding) const { return press(binding.modifiers, binding.key); }
-    // The same, with the key held down for `milliseconds` before it is let go.
-    QString hold(const QStringList &modifiers, const QString &key, int milliseconds) const;
+    // A binding's keys come after a longer pause: the headless seat has a
+    // keyboard only while wtype types, and the game asks for the keys again
+    // each time that keyboard comes.
+    QString press(const Binding &binding) const
+    {
+        return hold(binding.modifiers, binding.key, 0, 1500);
+    }
+    // The same, with the key held down for `milliseconds` before it is let
+    // go, after a pause of `lead` milliseconds.
+    QString hold(
+        const QStringList &modifiers, const QString &key, int milliseconds, int lead = 250) const;
     bool fired(const Binding &binding) const;
     void forgetTraces() const;
 
@@ -95,7 +103,6 @@ private:
 
     QTemporaryDir m_root;
     QProcess m_sway;
-    QProcess m_keyboard;
     QString m_display;
     QString m_ipc;
     bool m_asNobody = false;

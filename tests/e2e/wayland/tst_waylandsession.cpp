@@ -78,12 +78,10 @@ constexpr char HeldLine[] = "the compositor passes its keys to the game";
 // `times` times in all.
 bool keysHeld(QProcess &product, QByteArray &said, qsizetype times = 1)
 {
-    return eventually(
-        [&] {
-            said += product.readAll();
-            return said.count(HeldLine) >= times;
-        },
-        30000);
+    return eventually([&] {
+        said += product.readAll();
+        return said.count(HeldLine) >= times;
+    });
 }
 
 // Presses each of the compositor's bindings; the ones that fired.
