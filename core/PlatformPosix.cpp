@@ -145,10 +145,7 @@ bool holdWaylandKeyboard(QWindow *window, bool on)
         const auto entry
             = reinterpret_cast<WaylandKeyboard::Hold>(module.resolve(WaylandKeyboard::HoldSymbol));
         if (!entry)
-            qCWarning(lcPlatform).noquote()
-                << QStringLiteral("Keys are not held: %1, so a child can leave the game with "
-                                  "the desktop's own keys (Super, Alt+Tab and the like).")
-                       .arg(module.errorString());
+            qCWarning(lcPlatform).noquote() << WaylandKeyboard::notHeldLine(module.errorString());
         return entry;
     }();
     return hold && hold(window, on);
@@ -157,10 +154,8 @@ bool holdWaylandKeyboard(QWindow *window, bool on)
     static bool said = false;
     if (on && !said) {
         said = true;
-        qCWarning(lcPlatform).noquote()
-            << QStringLiteral("Keys are not held: this Tirolla was built without Wayland's "
-                              "keyboard-shortcuts inhibitor, so a child can leave the game with "
-                              "the desktop's own keys (Super, Alt+Tab and the like).");
+        qCWarning(lcPlatform).noquote() << WaylandKeyboard::notHeldLine(QStringLiteral(
+            "this Tirolla was built without Wayland's keyboard-shortcuts inhibitor"));
     }
     return false;
 #endif

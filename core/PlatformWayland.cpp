@@ -36,10 +36,7 @@ void sayNotHeld(const QString &what)
     if (said)
         return;
     said = true;
-    qCWarning(lcPlatform).noquote()
-        << QStringLiteral("Keys are not held: %1, so a child can leave the game with its own "
-                          "keys (Super, Alt+Tab and the like).")
-               .arg(what);
+    qCWarning(lcPlatform).noquote() << WaylandKeyboard::notHeldLine(what);
 }
 
 class InhibitManager final : public QWaylandClientExtensionTemplate<InhibitManager>,

@@ -25,4 +25,12 @@ inline QString desktopName()
     return desktop.isEmpty() ? QStringLiteral("this desktop") : desktop;
 }
 
+// The log's line when the keys are not held, `what` saying why.
+inline QString notHeldLine(const QString &what)
+{
+    return QStringLiteral("Keys are not held: %1, so a child can leave the game with the "
+                          "desktop's own keys (Super, Alt+Tab and the like).")
+        .arg(what);
+}
+
 } // namespace WaylandKeyboard

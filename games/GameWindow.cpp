@@ -91,8 +91,9 @@ void GameWindow::openGame()
     prepareOpen();
     showFullScreen();
     Event_Open();
-    m_covers->open();
     prepareBackingStore();
+    // The other screens after the game's own: its first picture goes first.
+    m_covers->open();
 }
 
 void GameWindow::prepareBackingStore()
@@ -245,8 +246,9 @@ void GameWindow::captureKeys(bool on)
     // The grab waits for the window system's answer, and so for it to draw
     // everything handed to it before: the first picture goes first.
     RunAfterFirstPaint(this, [this] {
-        setKeyCapture(wantsKeys());
-        ScreenAwake::hold(this, wantsKeys());
+        const bool wanted = wantsKeys();
+        setKeyCapture(wanted);
+        ScreenAwake::hold(this, wanted);
     });
 }
 
