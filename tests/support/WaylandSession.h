@@ -69,7 +69,7 @@ public:
     // each time that keyboard comes.
     QString press(const Binding &binding) const
     {
-        return hold(binding.modifiers, binding.key, 0, 1500);
+        return hold(binding.modifiers, binding.key, 0, 3000);
     }
     // The same, with the key held down for `milliseconds` before it is let
     // go, after a pause of `lead` milliseconds.
