@@ -146,9 +146,10 @@ void GameRandomTest::theTimerShowsTheNextPicture()
     FileSound &sound = fixture.sound;
 
     GameRandom game;
+    // Started before the opening, which starts the timer: never late.
     QElapsedTimer shown;
-    game.openGame();
     shown.start();
+    game.openGame();
     QCOMPARE(sound.takeTried(), QStringList { "Dog.mp3" });
     fixture.env.random.values = { 0.9 };
     QTRY_COMPARE_WITH_TIMEOUT(game.AutoPlayAnzahl, 1, 12000);
