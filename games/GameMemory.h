@@ -3,7 +3,7 @@
 
 #include "games/BoardGame.h"
 #include "games/MemoryBoard.h"
-#include "games/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <array>
 

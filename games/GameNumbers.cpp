@@ -3,7 +3,7 @@
 #include "core/Seams.h"
 #include "core/Shared.h"
 #include "games/GameRoutines.h"
-#include "games/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>

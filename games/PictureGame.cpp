@@ -4,7 +4,7 @@
 #include "core/Shared.h"
 #include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
-#include "games/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QEvent>
 #include <QMouseEvent>

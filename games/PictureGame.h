@@ -2,7 +2,7 @@
 #pragma once
 
 #include "games/GameWindow.h"
-#include "games/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QTimer>
 

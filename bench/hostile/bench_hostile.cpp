@@ -5,7 +5,7 @@
 //   build/bench/hostile/bench_hostile            (walltime per picture)
 //   build/bench/hostile/bench_hostile -minimumtotal 1000
 #include "HostileSet.h"
-#include "games/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -13,12 +13,12 @@
 //   bench_keys --play KIND --app DIR [--presses N] [--pace MS] [--no-cache]
 #include "BenchPhotos.h"
 #include "BenchSeams.h"
+#include "PictureProbe.h"
 #include "Playing.h"
 #include "core/Shared.h"
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
 #include "games/GameRandom.h"
-#include "games/Pictures.h"
 #include "shell/App.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Playing.h"
 #include "BenchSeams.h"
+#include "PictureProbe.h"
 #include "core/Menu.h"
 #include "core/QtSoundBackend.h"
 #include "core/Seams.h"
@@ -12,7 +13,6 @@
 #include "games/GameMemory.h"
 #include "games/GameNumbers.h"
 #include "games/GameRandom.h"
-#include "games/Pictures.h"
 #include "shell/App.h"
 #include "shell/Wiring.h"
 

@@ -3,8 +3,8 @@
 // the plain way (the whole file decoded and scaled on every paint) in the
 // same run, so the ratio holds on a busy machine.
 #include "BenchPhotos.h"
+#include "PictureProbe.h"
 #include "games/MemoryBoard.h"
-#include "games/Pictures.h"
 
 #include <QDir>
 #include <QImage>

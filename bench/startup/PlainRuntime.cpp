@@ -4,7 +4,7 @@
 // this way pays), with a picture path the plain way of showing it (the whole
 // file decoded and scaled on every paint). Marks its first paint the way the
 // runtime does when "tirolla.startup" is on.
-#include "games/Pictures.h"
+#include "PictureProbe.h"
 #include "shell/LauncherArguments.h"
 
 #include <QApplication>

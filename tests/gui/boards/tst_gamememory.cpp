@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameTestSupport.h"
+#include "PictureProbe.h"
 #include "core/Shared.h"
 #include "games/GameMemory.h"
-#include "games/Pictures.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 #include "Files.h"
 #include "PictureFiles.h"
 #include "core/DeferredIconStyle.h"
-#include "games/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "PictureFiles.h"
 #include "core/Shared.h"
 #include "games/GameLetter.h"
-#include "games/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

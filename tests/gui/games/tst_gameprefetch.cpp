@@ -3,12 +3,12 @@
 // screen, and read what they will show next.
 #include "GameTestSupport.h"
 #include "PictureFiles.h"
+#include "PictureProbe.h"
 #include "core/Shared.h"
 #include "games/GameKeypress.h"
 #include "games/GameLetter.h"
 #include "games/GameRandom.h"
 #include "games/GameRoutines.h"
-#include "games/Pictures.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "core/Shared.h"
 #include "core/SoundPool.h"
 #include "dialogs/VoreinMenue.h"
-#include "games/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -2,7 +2,7 @@
 #include "Checks.h"
 #include "Files.h"
 #include "PictureFiles.h"
-#include "games/Pictures.h"
+#include "PictureProbe.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Files.h"
 #include "PictureFiles.h"
-#include "games/Pictures.h"
+#include "PictureProbe.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading pictures from files and drawing them fitted and centred.
+// The pictures room: reading pictures from files, fitted to the box they
+// are shown in, kept in a cache and read ahead in the background, and
+// drawn fitted and centred. What the games use of it; tests reach further
+// through tests/support/PictureProbe.h.
 #pragma once
 
 #include <QFuture>
@@ -34,9 +37,6 @@ inline constexpr qint64 MaxPicturePixels = 250'000'000;
 // Served from a bounded cache of pictures already read; an entry is only
 // used while the file's size and times are those it was read with.
 Picture LoadPic(const QString &path, const QSize &box = QSize());
-
-// The same read without the cache.
-Picture ReadPic(const QString &path, const QSize &box = QSize());
 
 // The first picture of a window's opening, read while the window is laid
 // out, before the box it is shown in is known. A picture shown unscaled
@@ -74,38 +74,6 @@ void ReadAhead(const QStringList &paths, const QSize &box);
 // Prefetches not yet started are skipped (a new deal, a closed window).
 void CancelPrefetch();
 
-namespace PictureCache {
-// 64 MB: ten full-HD photos or thousands of cards, small beside the one
-// 48 MB full decode the reader may need per thread. The bound until a game
-// sizes the cache, and the least it sizes it to.
-inline constexpr qint64 DefaultCapacity = 64 * 1024 * 1024;
-// Canvas-size pictures the cache holds at least for a picture game: the one
-// shown, the one read ahead, and a few a child comes back to.
-inline constexpr int CanvasPictures = 5;
-// The most it is sized to: at 3840 × 2160, six pictures (and about eight
-// photos of 4:3), which leaves room for the reads under way (each a 12 MP
-// JPEG decoded whole, 48 MB, then scaled) within 400 MB.
-inline constexpr qint64 MostCapacity = 192 * 1024 * 1024;
-// The bound for `pictures` read at box (at least CanvasPictures): never
-// below DefaultCapacity, above MostCapacity or above an eighth of the
-// machine's memory (0: unknown).
-qint64 capacityFor(const QSize &box, int pictures, qint64 physicalMemory);
-// Sizes the cache for pictures read at box, unless setCapacity fixed it.
-void fitTo(const QSize &box, int pictures = CanvasPictures);
-// Fixes the bound (0: no cache); fitTo leaves it until resetCapacity.
-void setCapacity(qint64 bytes);
-// DefaultCapacity, sized by fitTo again.
-void resetCapacity();
-qint64 capacity();
-qint64 usedBytes();
-int count();
-// Whether the picture read at box is there, as LoadPic would find it.
-bool holds(const QString &path, const QSize &box);
-void clear();
-// Blocks until the background reads have ended.
-void waitForPrefetch();
-} // namespace PictureCache
-
 // Where a pw × ph picture goes when fitted into W × H with factor f: never
 // enlarged, aspect kept, centred, fractions dropped.
 QRect FitRect(int W, int H, int pw, int ph, double f);
@@ -120,6 +88,3 @@ bool NeedsLargerDecode(const Picture &pic, const QRect &target);
 // A picture built into the program (":/images/<name>"), loaded on first use
 // and kept. Most have white made transparent; the pairs game's card back not.
 const Picture &BuiltInPic(const QString &name, bool whiteTransparent = true);
-
-// Whether the bytes of a JPEG file run up to its end-of-image marker.
-bool JpegIsComplete(const uchar *data, qint64 size);
