@@ -50,7 +50,12 @@ QStringList GameKeypress::FirstPicturePerKey() const
 
 QString GameKeypress::GetTastenBild() const
 {
-    const char32_t key = FirstUpper(AktTaste);
+    return pictureForKey(AktTaste);
+}
+
+QString GameKeypress::pictureForKey(const QString &text) const
+{
+    const char32_t key = FirstUpper(text);
     for (int i = 0; i < AnzahlBild; ++i) {
         if (FirstUpper(BildName.at(i)) == key)
             return BildPfad.at(i);
@@ -70,7 +75,7 @@ void GameKeypress::ZeigeBildTon()
             SetzeBild(path);
     }
     if (PrefTonAusgabe)
-        SpieleBildTon(path);
+        PlayPicSound(path);
     TimerOff(AutoPlay);
     RefreshBild();
     TimerRepeating(AutoPlay);

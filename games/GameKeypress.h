@@ -25,5 +25,12 @@ public:
 
 protected:
     void ErsteAnzeige() override;
+    // The opening shows the key "A".
+    QString openingPicture() override { return pictureForKey(QStringLiteral("A")); }
     QStringList VorausLesen() const override;
+
+private:
+    // The first picture, in set order, whose name begins with the first
+    // character of text in either case; empty when none does.
+    QString pictureForKey(const QString &text) const;
 };

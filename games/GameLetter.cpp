@@ -18,9 +18,13 @@ GameLetter::GameLetter(QWidget *parent)
 
 void GameLetter::ErsteAnzeige()
 {
-    draw.reset();
     ZeigeBild();
     RefreshBild();
+}
+
+QString GameLetter::openingPicture()
+{
+    return draw.drawFirst(AnzahlBild);
 }
 
 void GameLetter::Event_Close()

@@ -34,6 +34,7 @@ public:
 
 protected:
     void ErsteAnzeige() override;
+    QString openingPicture() override;
     // Each step reads its next picture ahead; the set as a whole is not.
     QStringList VorausLesen() const override { return {}; }
 };

@@ -7,6 +7,11 @@ GameRandom::GameRandom(QWidget *parent)
     : AutoPlayGame(15, 13, parent)
 { }
 
+QString GameRandom::openingPicture()
+{
+    return draw.drawFirst(AnzahlBild);
+}
+
 bool GameRandom::Event_KeyDown(const QString &)
 {
     ZeigeBildTon();

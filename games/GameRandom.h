@@ -20,11 +20,8 @@ public:
     DrawAhead draw;
 
 protected:
-    void ErsteAnzeige() override
-    {
-        draw.reset();
-        ZeigeBildTon();
-    }
+    void ErsteAnzeige() override { ZeigeBildTon(); }
+    QString openingPicture() override;
     // Each step reads its next picture ahead; the set as a whole is not.
     QStringList VorausLesen() const override { return {}; }
 };

@@ -170,12 +170,12 @@ QColor GameWindow::backgroundColour() const
     return palette().color(QPalette::Window);
 }
 
-void GameWindow::ZeigeMenuNachVollbild(bool layOutNow)
+void GameWindow::ZeigeMenuNachVollbild()
 {
     m_menu->setVisible(!PrefVollbild);
     // The client area takes or gives the bar's height now, not at the next
     // layout pass, so what a game lays out next is laid out for that size.
-    if (layOutNow && layout())
+    if (layout())
         layout()->activate();
 }
 

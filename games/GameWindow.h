@@ -54,9 +54,9 @@ public:
 
     // A new AktFarbe, drawn among the four background colours.
     void SetzeHintergrund();
-    // Menu bar visible exactly when PrefVollbild is false. The window is laid
-    // out for it at once, unless an opening lays it out later.
-    void ZeigeMenuNachVollbild(bool layOutNow = true);
+    // Menu bar visible exactly when PrefVollbild is false; the window is
+    // laid out for it at once.
+    void ZeigeMenuNachVollbild();
 
     // What the window shows where nothing is drawn: the other screens'
     // covers show it too.

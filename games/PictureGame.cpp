@@ -79,50 +79,31 @@ PictureGame::PictureGame(int quitRight, int quitBottom, QWidget *parent)
 
 void PictureGame::prepareOpen()
 {
-    m_preparing = true;
-    openingSteps();
-    m_preparing = false;
-    m_prepared = true;
+    // The first picture is read while the window is laid out and shown
+    // (loading the menu bar's font takes milliseconds); the opening's
+    // display step then finds it read, or being read. The read waits for the
+    // canvas's size only if the picture may need scaling.
+    const QString path = openingPicture();
+    if (path.isEmpty() || !CanMakeFileObject(path))
+        return;
+    // The canvas is never larger than the window.
+    OpeningRead read(path, size() * devicePixelRatioF());
+    // Laid out as the opening shows it. Hidden, the canvas gets its size
+    // only from its own layout.
+    ZeigeMenuNachVollbild();
+    if (clientArea()->layout())
+        clientArea()->layout()->activate();
+    read.forBox(BildBox());
 }
 
 void PictureGame::Event_Open()
 {
-    if (!m_prepared) {
-        openingSteps();
-    } else {
-        m_prepared = false;
-        // Takes the read begun before the window was shown, or waits for it.
-        if (m_openingRead.isValid())
-            AktPic = m_openingRead.take(BildBox());
-        if (const auto path = std::exchange(m_openingSound, std::nullopt))
-            PlayPicSound(*path);
-        RefreshBild();
-    }
-    // Once the first picture is on the screen.
-    PrefetchAfterFirstPaint(VorausLesen());
-}
-
-void PictureGame::openingSteps()
-{
     ZeigeEndeNachPref();
     NeueSerie();
-    if (!m_preparing) {
-        ZeigeMenuNachVollbild();
-        ErsteAnzeige();
-        return;
-    }
-    // The first picture is read while the window is laid out (loading the
-    // menu bar's font takes milliseconds), so the first display step comes
-    // first: of it, only the picture's read needs the canvas's size, and
-    // the read waits for that size only if the picture may need scaling.
-    ZeigeMenuNachVollbild(false);
+    ZeigeMenuNachVollbild();
     ErsteAnzeige();
-    if (layout())
-        layout()->activate();
-    // Hidden, the canvas gets its size only from its own layout.
-    if (clientArea()->layout())
-        clientArea()->layout()->activate();
-    m_openingRead.forBox(BildBox());
+    // Once the first picture is on the screen.
+    PrefetchAfterFirstPaint(VorausLesen());
 }
 
 QStringList PictureGame::VorausLesen() const
@@ -183,22 +164,7 @@ Picture PictureGame::LadeBild(const QString &path) const
 
 void PictureGame::SetzeBild(const QString &path)
 {
-    if (!m_preparing) {
-        AktPic = LadeBild(path);
-        return;
-    }
-    // The canvas is never larger than the window.
-    m_openingRead = OpeningRead(path, size() * devicePixelRatioF());
-}
-
-void PictureGame::SpieleBildTon(const QString &path)
-{
-    // A sound asked for before any window is shown starts the sound output
-    // at once, beside the showing of the window.
-    if (m_preparing)
-        m_openingSound = path;
-    else
-        PlayPicSound(path);
+    AktPic = LadeBild(path);
 }
 
 int DrawAhead::take(int count)
@@ -215,6 +181,12 @@ void DrawAhead::drawNext(int count)
     m_count = count;
 }
 
+QString DrawAhead::drawFirst(int count)
+{
+    drawNext(count);
+    return nextPath();
+}
+
 QString DrawAhead::nextPath() const
 {
     return m_next >= 0 && m_next < AnzahlBild ? BildPfad.at(m_next) : QString();
@@ -225,7 +197,7 @@ void PictureGame::ZeigeGezogenesBild(const QString &path, DrawAhead &draw)
     if (!path.isEmpty() && CanMakeFileObject(path))
         SetzeBild(path);
     if (PrefTonAusgabe)
-        SpieleBildTon(path);
+        PlayPicSound(path);
     if (AnzahlBild > 0) {
         draw.drawNext(AnzahlBild);
         PrefetchAfterFirstPaint({ draw.nextPath() });

@@ -6,12 +6,11 @@
 
 #include <QTimer>
 
-#include <optional>
-
 // The random and letter games draw each picture one step ahead, from the
 // same random source by the same rule: a step shows the picture drawn at the
 // step before, then draws the next one, which is read while the child looks
-// at this one. Only the first step draws its own picture.
+// at this one. The opening's picture is drawn as the window is prepared, so
+// it is read while the window is shown; a step with none drawn draws its own.
 class DrawAhead
 {
 public:
@@ -19,10 +18,10 @@ public:
     int take(int count);
     // Draws the next step's index.
     void drawNext(int count);
+    // Draws the opening step's index: the path of its picture, or empty.
+    QString drawFirst(int count);
     // The path of the picture drawn for the next step, or empty.
     QString nextPath() const;
-    // The next step draws its own picture again (a new opening).
-    void reset() { m_next = -1; }
 
 private:
     int m_next = -1;
@@ -43,12 +42,12 @@ public:
     // bottom edges.
     PictureGame(int quitRight, int quitBottom, QWidget *parent = nullptr);
 
-    // The Quit button, the menu bar, a new series of repetitions, the
+    // Starts reading the opening's first picture, and lays the window out
+    // for it, before the window is shown.
+    void prepareOpen() override;
+    // The Quit button, a new series of repetitions, the menu bar, the
     // game's first display step, then reading ahead.
     void Event_Open() override;
-    // The same steps before the window is shown, with the first picture read
-    // on another thread meanwhile; Event_Open then shows it and reads ahead.
-    void prepareOpen() override;
     void Bild_Paint(int index, QPainter &g) override;
     QColor backgroundColour() const override;
     bool Bild_KeyDown(int index, const QString &key) override;
@@ -61,6 +60,9 @@ public:
 protected:
     // The game's first display step at opening.
     virtual void ErsteAnzeige() = 0;
+    // The picture that step will show, read before the window is shown;
+    // empty when none is known yet.
+    virtual QString openingPicture() { return {}; }
     // Repetitions start anew at opening; the games without them have none.
     virtual void NeueSerie() { }
     // What to read in the background once the first picture is shown: by
@@ -72,12 +74,8 @@ protected:
     QSize BildBox() const;
     // The picture at path, read at the size the canvas shows it.
     Picture LadeBild(const QString &path) const;
-    // AktPic becomes the picture at path; while the opening is prepared, the
-    // read starts on another thread and Event_Open finishes it.
+    // AktPic becomes the picture at path.
     void SetzeBild(const QString &path);
-    // The sound of the picture at path; while the opening is prepared, it
-    // waits for the window to be shown.
-    void SpieleBildTon(const QString &path);
     // Erase and repaint the canvas.
     void RefreshBild();
     // A step of the random and letter games once `path` is drawn (empty
@@ -87,15 +85,6 @@ protected:
     // Reads the pictures in the background at the canvas's size, once the
     // canvas has shown its first picture; the cache is sized for the canvas.
     void PrefetchAfterFirstPaint(const QStringList &paths);
-
-private:
-    void openingSteps();
-
-    // prepareOpen runs the opening steps; Event_Open finishes them.
-    bool m_preparing = false;
-    bool m_prepared = false;
-    OpeningRead m_openingRead;
-    std::optional<QString> m_openingSound;
 };
 
 // The random and keypress games: after each display step the AutoPlay timer

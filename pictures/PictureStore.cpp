@@ -17,18 +17,28 @@ qint64 costOf(const Picture &pic)
 
 } // namespace
 
-QString pictureKey(const QString &path, const QSize &box)
+QString fileKey(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
-    return QStringLiteral("%1|%2|%3|%4|%5x%6")
+    return QStringLiteral("%1|%2|%3|%4")
         .arg(info.absoluteFilePath())
         .arg(info.size())
         .arg(info.lastModified().toMSecsSinceEpoch())
-        .arg(info.metadataChangeTime().toMSecsSinceEpoch())
-        .arg(box.width())
-        .arg(box.height());
+        .arg(info.metadataChangeTime().toMSecsSinceEpoch());
+}
+
+QString fittedKey(const QString &fileKey, const QSize &box)
+{
+    if (fileKey.isEmpty())
+        return {};
+    return QStringLiteral("%1|%2x%3").arg(fileKey).arg(box.width()).arg(box.height());
+}
+
+QString pictureKey(const QString &path, const QSize &box)
+{
+    return fittedKey(fileKey(path), box);
 }
 
 PictureStore::PictureStore()
@@ -55,10 +65,10 @@ void PictureStore::insert(const QString &key, const Picture &pic)
         m_cache.insert(key, new Picture(pic), costOf(pic));
 }
 
-QFuture<void> PictureStore::pending(const QString &key)
+PictureStore::Pending PictureStore::pending(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
-    return m_pending.value(key).future;
+    return m_pending.value(key);
 }
 
 void PictureStore::endPending(const QString &key, int generation)

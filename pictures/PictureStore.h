@@ -39,6 +39,10 @@ void fitTo(const QSize &box, int pictures = CanvasPictures);
 // changes its size or times) and the box it is fitted into. Empty for a
 // path that is no file.
 QString pictureKey(const QString &path, const QSize &box);
+// The same in two steps: the file as it is now (empty for no file), and
+// that file fitted into box.
+QString fileKey(const QString &path);
+QString fittedKey(const QString &fileKey, const QSize &box);
 
 class PictureStore
 {
@@ -47,8 +51,14 @@ public:
 
     bool find(const QString &key, Picture &pic);
     void insert(const QString &key, const Picture &pic);
-    // The read of key under way, if any.
-    QFuture<void> pending(const QString &key);
+    // The read of key under way, if any: wait for `first`, then `read`.
+    struct Pending
+    {
+        QFuture<void> first;
+        QFuture<void> read;
+        int generation = 0;
+    };
+    Pending pending(const QString &key);
     // Starts read() on the pool unless key is cached or being read for this
     // generation. A read left from a cancelled generation skips its work, so
     // it is replaced rather than waited for. Under the lock, so the read's
@@ -59,10 +69,19 @@ public:
         if (m_cache.contains(key))
             return false;
         if (const auto found = m_pending.constFind(key); found != m_pending.cend()
-            && found->generation == generation && !found->future.isFinished())
+            && found->generation == generation && !found->read.isFinished())
             return false;
-        m_pending.insert(key, { QtConcurrent::run(&pool, read), generation });
+        const QFuture<void> future = QtConcurrent::run(&pool, read);
+        m_pending.insert(key, { future, future, generation });
         return true;
+    }
+    // The read of key that then() makes (a continuation of first), as read
+    // as startPending's; under the lock, as there.
+    template<typename F>
+    void startPendingAfter(const QString &key, int generation, const QFuture<void> &first, F then)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pending.insert(key, { first, then(), generation });
     }
     void endPending(const QString &key, int generation);
     // f(cache) under the lock.
@@ -82,11 +101,6 @@ public:
 private:
     QMutex m_mutex;
     QCache<QString, Picture> m_cache;
-    struct Pending
-    {
-        QFuture<void> future;
-        int generation = 0;
-    };
     QHash<QString, Pending> m_pending;
 };
 

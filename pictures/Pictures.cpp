@@ -36,9 +36,12 @@ Picture LoadPic(const QString &path, const QSize &box)
         return pic;
     // A prefetch of this very picture: finish it rather than read twice.
     // Not yet started, it runs here on this thread.
-    QFuture<void> pending = s.pending(key);
-    if (pending.isValid()) {
-        pending.waitForFinished();
+    // Waited for part by part: a part not started yet (behind the reads of
+    // a game just closed) then runs on this thread instead of waiting its turn.
+    PictureStore::Pending pending = s.pending(key);
+    if (pending.read.isValid()) {
+        pending.first.waitForFinished();
+        pending.read.waitForFinished();
         if (s.find(key, pic))
             return pic;
     }
@@ -49,6 +52,7 @@ Picture LoadPic(const QString &path, const QSize &box)
 
 OpeningRead::OpeningRead(const QString &path, const QSize &bound)
     : m_path(path)
+    , m_file(fileKey(path))
 {
     m_unscaled = QtConcurrent::run(&pictureStore().pool,
         [path, bound] { return readPicture(path, bound, true, Scaling::NoneOrSkip); });
@@ -56,36 +60,23 @@ OpeningRead::OpeningRead(const QString &path, const QSize &bound)
 
 void OpeningRead::forBox(const QSize &box)
 {
-    if (m_path.isEmpty())
+    // The file as it was when the read began.
+    const QString key = fittedKey(m_file, box);
+    if (key.isEmpty())
         return;
-    m_box = box;
-    m_read
-        = m_unscaled.then(&pictureStore().pool, [path = m_path, box](std::optional<Picture> read) {
-              // Unreadable, or read whole and shown so in this box: as readPicture
-              // would read it for the box.
-              if (read && (read->isNull() || readsWhole(read->size, box)))
-                  return *std::move(read);
-              return readPicture(path, box);
-          });
-}
-
-Picture OpeningRead::take(const QSize &box)
-{
-    const QString path = std::exchange(m_path, {});
-    const std::optional<QSize> readFor = std::exchange(m_box, std::nullopt);
-    QFuture<std::optional<Picture>> unscaled = std::exchange(m_unscaled, {});
-    QFuture<Picture> read = std::exchange(m_read, {});
-    if (path.isEmpty())
-        return {};
-    if (readFor != box)
-        return LoadPic(path, box);
-    // Waited for part by part: a part not started yet (behind the reads of a
-    // game just closed) then runs on this thread instead of waiting its turn.
-    unscaled.waitForFinished();
-    const Picture pic = read.result();
-    if (const QString key = pictureKey(path, box); !key.isEmpty())
-        pictureStore().insert(key, pic);
-    return pic;
+    PictureStore &s = pictureStore();
+    const int generation = s.generation.load();
+    s.startPendingAfter(key, generation, QFuture<void>(m_unscaled), [&] {
+        return m_unscaled.then(
+            &s.pool, [&s, key, path = m_path, box, generation](std::optional<Picture> read) {
+                // Unreadable, or read whole and shown so in this box: as
+                // readPicture would read it for the box.
+                if (!read || !(read->isNull() || readsWhole(read->size, box)))
+                    read = readPicture(path, box);
+                s.insert(key, *read);
+                s.endPending(key, generation);
+            });
+    });
 }
 
 void PrefetchPics(const QStringList &paths, const QSize &box)

@@ -39,27 +39,22 @@ inline constexpr qint64 MaxPicturePixels = 250'000'000;
 Picture LoadPic(const QString &path, const QSize &box = QSize());
 
 // The first picture of a window's opening, read while the window is laid
-// out, before the box it is shown in is known. A picture shown unscaled
-// in any box up to `bound` (the window's size: its canvas is never larger)
-// is read at once; one that may need scaling once forBox() names the box.
+// out and shown, before the box it is shown in is known. A picture shown
+// unscaled in any box up to `bound` (the window's size: its canvas is never
+// larger) is read at once; one that may need scaling once forBox() names
+// the box. LoadPic(path, box) then takes it from the cache, or waits for it.
 class OpeningRead
 {
 public:
-    OpeningRead() = default;
     OpeningRead(const QString &path, const QSize &bound);
 
-    bool isValid() const { return !m_path.isEmpty(); }
     // The canvas is laid out: the read goes on for its box.
     void forBox(const QSize &box);
-    // The picture as LoadPic(path, box) returns it, and now cached as such;
-    // waits for the read. Null without one.
-    Picture take(const QSize &box);
 
 private:
     QString m_path;
-    std::optional<QSize> m_box;
+    QString m_file;
     QFuture<std::optional<Picture>> m_unscaled;
-    QFuture<Picture> m_read;
 };
 
 // Reads the pictures into the cache in the background, at most as many as

@@ -54,7 +54,8 @@ void GameLetterTest::wrongMarksRightMovesOn()
     PrefTonAusgabe = true;
     PrefAutoPlay = true; // no effect here
 
-    // Colour, picture, then the next picture (drawn one step ahead).
+    // The picture (drawn as the window is prepared), the colour, then the
+    // next picture (drawn one step ahead).
     env.random.values = { 0.0, 0.0, 0.9 };
     GameLetter game;
     game.openGame();

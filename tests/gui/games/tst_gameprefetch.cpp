@@ -81,7 +81,7 @@ std::unique_ptr<PictureGame> makeGame(int kind)
 }
 
 // The game opened on Names. The random games show Apfel and draw Hase
-// ahead (colour, the first picture, then the next one).
+// ahead (the first picture, the colour, then the next one).
 std::unique_ptr<PictureGame> openOnNames(int kind, TestEnvironment &env)
 {
     writeNames(env);
@@ -128,8 +128,7 @@ void GamePrefetchTest::firstPictureIsReadWhileTheWindowIsShown_data()
 }
 
 // Should read the first picture, at the size the canvas will show it, before
-// the window is shown, and show it (with its sound) once it is: with its file
-// gone by then, it still shows.
+// the window is shown, and show that very picture (with its sound) once it is.
 void GamePrefetchTest::firstPictureIsReadWhileTheWindowIsShown()
 {
     QFETCH(int, kind);
@@ -142,15 +141,18 @@ void GamePrefetchTest::firstPictureIsReadWhileTheWindowIsShown()
     game->prepareOpen();
     QVERIFY(!game->isVisible());
     QVERIFY(game->AktPic.isNull());
+    QVERIFY(env.sound.played.isEmpty());
     const QString first = BildPfad.at(0);
+    const QSize box = game->Bild->size() * game->Bild->devicePixelRatioF();
     PictureCache::waitForPrefetch();
-    QVERIFY(QFile::rename(first, first + QStringLiteral(".away")));
+    QVERIFY(PictureCache::holds(first, box));
+    const qint64 read = LoadPic(first, box).image.cacheKey();
 
     game->show();
     game->Event_Open();
-    QVERIFY(QFile::rename(first + QStringLiteral(".away"), first));
     QCOMPARE(game->AktPic.path, first);
     QCOMPARE(game->AktPic.image.size(), sizeOf("Apfel.png"));
+    QCOMPARE(game->AktPic.image.cacheKey(), read);
     QCOMPARE(env.sound.played, QStringList { GetTonName(first, QStringLiteral("mp3")) });
     game->closeGame();
 }

@@ -60,8 +60,8 @@ void GameRandomTest::eachStepDrawsColourPictureAndSound()
     PrefTonAusgabe = true;
 
     // Each step draws its colour, a set sound if its own is missing, and
-    // then the next step's picture; the opening draws its own picture
-    // after the colour.
+    // then the next step's picture; the opening's picture is drawn first,
+    // as the window is prepared.
     env.random.values = { 0.5, 0.5, 0.99 };
     GameRandom game;
     game.openGame();
@@ -218,7 +218,7 @@ void GameRandomTest::badPicturesShowOnlyTheBackground()
     set.add(name, bytes);
     set.list({ name });
     PrefTonAusgabe = true;
-    env.random.values = { 0.9 };
+    env.random.values = { 0.0, 0.9 };
     GameRandom game;
     game.openGame();
     QVERIFY(game.AktPic.isNull());

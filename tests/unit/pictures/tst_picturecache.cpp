@@ -304,8 +304,9 @@ void PictureCacheTest::openingRead_data()
     QTest::newRow("no canvas size") << PictureFiles::jpeg(QSize(1600, 1200)) << QSize() << false;
 }
 
-// Should give what LoadPic gives for the canvas, cached as such; a picture
-// shown whole is read before the canvas's box is known, any other after.
+// Should leave in the cache what LoadPic gives for the canvas, for LoadPic
+// to take; a picture shown whole is read before the canvas's box is known,
+// any other after.
 void PictureCacheTest::openingRead()
 {
     QFETCH(QByteArray, bytes);
@@ -317,29 +318,31 @@ void PictureCacheTest::openingRead()
 
     OpeningRead read(path, window);
     read.forBox(box);
-    CHECK_CALL(compare(read.take(box), plain));
+    const Picture taken = LoadPic(path, box);
+    CHECK_CALL(compare(taken, plain));
     QCOMPARE(PictureCache::holds(path, box), !plain.isNull());
-    QVERIFY(!read.isValid());
+    // The read's own picture, not one read again.
+    if (!plain.isNull())
+        QCOMPARE(LoadPic(path, box).image.cacheKey(), taken.image.cacheKey());
 
     // The file gone once the window is laid out: only a read begun before
     // still has the picture.
+    PictureCache::waitForPrefetch();
     PictureCache::clear();
     OpeningRead early(path, window);
     PictureCache::waitForPrefetch();
     const QString away = path + QStringLiteral(".away");
     QVERIFY(QFile::rename(path, away));
     early.forBox(box);
-    const Picture got = early.take(box);
+    PictureCache::waitForPrefetch();
     QVERIFY(QFile::rename(away, path));
-    if (readAtOnce)
-        CHECK_CALL(compare(got, plain));
-    else
-        QVERIFY(got.isNull());
+    QCOMPARE(PictureCache::count(), readAtOnce && !plain.isNull() ? 1 : 0);
 
     // Shown in another box than the one it was read for: read for that one.
+    PictureCache::clear();
     OpeningRead moved(path, window);
     moved.forBox(box);
-    CHECK_CALL(compare(moved.take(QSize(100, 100)), ReadPic(path, QSize(100, 100))));
+    CHECK_CALL(compare(LoadPic(path, QSize(100, 100)), ReadPic(path, QSize(100, 100))));
 }
 
 QTEST_MAIN(PictureCacheTest)
