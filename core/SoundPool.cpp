@@ -4,13 +4,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -20,47 +18,10 @@
 Q_LOGGING_CATEGORY(lcSound, "tirolla.sound", QtWarningMsg)
 
 namespace {
-bool firstPaintWatched = false;
-bool firstPaintSeen = false;
-
-// A window is up but has not been painted yet: the back end would compete
-// with that paint. Nothing waits for a paint that nobody watches for.
-bool firstPaintPending()
-{
-    if (!firstPaintWatched || firstPaintSeen
-        || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return false;
-    const auto windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.begin(), windows.end(), [](QWindow *w) { return w->isVisible(); });
-}
-
-// Sounds asked for before the first paint wait at most this long for it.
+// Sounds asked for before the warm-up wait at most this long for it.
 constexpr int HoldLimitMs = 1000;
 // And at most this many of them are kept.
 constexpr int HoldCount = 16;
-
-// Waits for the first paint of any window, then warms the real pool up (not
-// a test's stand-in), so nothing slow runs before the child sees a picture.
-class FirstPaintWatch : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            QCoreApplication::instance()->removeEventFilter(this);
-            firstPaintSeen = true;
-            QTimer::singleShot(0, QCoreApplication::instance(), [] {
-                if (auto *pool = dynamic_cast<SoundPool *>(&Seams::sound()))
-                    pool->warmUp();
-            });
-            deleteLater();
-        }
-        return false;
-    }
-};
 
 const QMimeDatabase &mimeDatabase()
 {
@@ -249,11 +210,9 @@ SoundThread *SoundPool::soundThread()
     return m_thread;
 }
 
-void SoundPool::warmUpAfterFirstPaint()
+void SoundPool::holdUntilWarmUp()
 {
-    QCoreApplication *application = QCoreApplication::instance();
-    application->installEventFilter(new FirstPaintWatch(application));
-    firstPaintWatched = true;
+    m_holding = true;
 }
 
 void SoundPool::warmUp()
@@ -267,7 +226,7 @@ bool SoundPool::play(const QString &path)
 {
     if (!isSoundFile(path))
         return false;
-    if (!m_holdOver && (!m_held.isEmpty() || firstPaintPending())) {
+    if (m_holding && !m_holdOver) {
         hold(path);
         return true;
     }

@@ -64,19 +64,16 @@ public:
     SoundPool &operator=(const SoundPool &) = delete;
 
     // Judges the file here and hands it to the sound thread, never waiting
-    // for it. While a window waits for its first paint, the sound waits for
-    // the warm-up after it (at most a second), so the back end does not
-    // start before the child sees a picture.
+    // for it; while held for the warm-up, the sound waits for it.
     bool play(const QString &path) override;
 
+    // Sounds asked for from now on wait for warmUp (at most a second), so
+    // the back end does not start before the child sees a picture.
+    void holdUntilWarmUp();
     // Starts the sound thread and on it the media back end with one idle
-    // player, so the first sound does not wait for it. Done once, just after
-    // the first window paint.
+    // player, so the first sound does not wait for it, and plays the sounds
+    // held for it. Done once, just after the first picture is on the screen.
     void warmUp();
-    // Watches the application for the first paint of any window; then the
-    // pool behind the sound seam warms up and sounds are no longer held.
-    // Once per application object, after it is made.
-    static void warmUpAfterFirstPaint();
 
     // Stops the sound thread: pending sounds are dropped, the players deleted
     // on it. Waits at most the shutdown wait, then leaves the thread to end
@@ -98,6 +95,7 @@ private:
     // Parented to the application, so the thread stops before it goes.
     QPointer<SoundThread> m_thread;
     QStringList m_held;
+    bool m_holding = false;
     bool m_holdOver = false;
     // Context of the timer that ends the hold; parented to the application.
     QPointer<QObject> m_holdTimer;

@@ -3,7 +3,6 @@
 #include "core/Resourcen.h"
 #include "core/Seams.h"
 #include "core/Shared.h"
-#include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
 #include "pictures/Pictures.h"
 
@@ -204,7 +203,7 @@ void GameMemory::prefetchCards()
     // turned card needs no decoding. Reads for an older size are dropped.
     // The first deal waits for the face-down board to be on the screen.
     CancelPrefetch();
-    RunAfterFirstPaint(clientArea(), [this] {
+    readAheadAfterFirstPaint([this] {
         CancelPrefetch();
         QStringList paths;
         for (int i = 0; i < board.MemoryAnzahl && i < MemoryCardSlots; ++i) {

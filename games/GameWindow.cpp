@@ -4,7 +4,7 @@
 #include "core/Platform.h"
 #include "core/ScreenAwake.h"
 #include "core/Shared.h"
-#include "games/AfterPaint.h"
+#include "core/Startup.h"
 #include "games/GameRoutines.h"
 #include "games/ScreenCovers.h"
 
@@ -17,7 +17,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -33,6 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        m_window->paintBegins();
         QPainter g(this);
         m_window->Event_Paint(g);
     }
@@ -111,6 +115,45 @@ void GameWindow::prepareBackingStore()
         const auto *image = static_cast<const QImage *>(device);
         Platform::prepareForWriting(image->constBits(), image->sizeInBytes());
     }
+}
+
+void GameWindow::paintBegins()
+{
+    if (m_paintBegun)
+        return;
+    m_paintBegun = true;
+    StartupMark("first picture paint begins");
+    // After this paint has been handled, and so handed to the window system.
+    QTimer::singleShot(0, this, &GameWindow::afterFirstPaint);
+}
+
+void GameWindow::afterFirstPaint()
+{
+    m_painted = true;
+    // Measured up to here: the work below is not the picture's.
+    StartupMark("first picture painted");
+    auto readsAhead = std::exchange(m_readsAhead, {});
+    // Closed in the meantime: nothing to get ready for.
+    if (!isVisible())
+        return;
+    // In this order. The keyboard grab waits for the window system's
+    // answer, and so for it to draw everything handed to it before: the
+    // picture has gone first.
+    captureKeys(wantsKeys());
+    // The start-up's own work, once a run: the help pages are unpacked, the
+    // sound's back end warms up.
+    Q_EMIT firstPainted();
+    // The pictures that may come next.
+    for (auto &read : readsAhead)
+        read();
+}
+
+void GameWindow::readAheadAfterFirstPaint(std::function<void()> read)
+{
+    if (m_painted)
+        read();
+    else
+        m_readsAhead.push_back(std::move(read));
 }
 
 void GameWindow::closeGame()
@@ -243,13 +286,11 @@ void GameWindow::captureKeys(bool on)
         ScreenAwake::hold(this, false);
         return;
     }
-    // The grab waits for the window system's answer, and so for it to draw
-    // everything handed to it before: the first picture goes first.
-    RunAfterFirstPaint(this, [this] {
-        const bool wanted = wantsKeys();
-        setKeyCapture(wanted);
-        ScreenAwake::hold(this, wanted);
-    });
+    // Not before the first picture is on the screen (afterFirstPaint).
+    if (!m_painted)
+        return;
+    setKeyCapture(true);
+    ScreenAwake::hold(this, true);
 }
 
 bool GameWindow::wantsKeys() const
@@ -284,6 +325,7 @@ GameCanvas::GameCanvas(GameWindow *window, int index, QWidget *parent)
 
 void GameCanvas::paintEvent(QPaintEvent *)
 {
+    m_window->paintBegins();
     QPainter g(this);
     m_window->Bild_Paint(m_index, g);
 }

@@ -4,6 +4,9 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 class Menu;
 class ScreenCovers;
 class QPainter;
@@ -66,7 +69,16 @@ public:
     Menu *menu() const { return m_menu; }
     QWidget *clientArea() const { return m_area; }
 
+    // A canvas or the client area begins to paint.
+    void paintBegins();
+    // Reads ahead once the first picture is on the screen, at once after.
+    void readAheadAfterFirstPaint(std::function<void()> read);
+
     QColor AktFarbe;
+
+Q_SIGNALS:
+    // The first picture is on the screen: the start-up's own work may run.
+    void firstPainted();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -77,6 +89,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // What waited for the first picture, once it has been handed to the
+    // window system.
+    void afterFirstPaint();
     void prepareBackingStore();
     // Active, full screen and not under a dialog: the child's keys.
     bool wantsKeys() const;
@@ -88,6 +103,10 @@ private:
     ScreenCovers *m_covers = nullptr;
     bool m_closingByApp = false;
     bool m_capturing = false;
+    // The first paint has begun; has been handed to the window system.
+    bool m_paintBegun = false;
+    bool m_painted = false;
+    std::vector<std::function<void()>> m_readsAhead;
 };
 
 // A canvas of a game window: passes its paint, key and mouse events, with

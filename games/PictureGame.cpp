@@ -2,7 +2,6 @@
 #include "games/PictureGame.h"
 #include "core/Seams.h"
 #include "core/Shared.h"
-#include "games/AfterPaint.h"
 #include "games/GameRoutines.h"
 #include "pictures/Pictures.h"
 
@@ -213,7 +212,7 @@ void PictureGame::PrefetchAfterFirstPaint(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    RunAfterFirstPaint(Bild, [this, paths] { ReadAhead(paths, BildBox()); });
+    readAheadAfterFirstPaint([this, paths] { ReadAhead(paths, BildBox()); });
 }
 
 AutoPlayGame::AutoPlayGame(int quitRight, int quitBottom, QWidget *parent)

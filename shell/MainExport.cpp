@@ -67,7 +67,6 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
 
     app tirolla;
     WireAfterFirstPaint(tirolla);
-    WireStartupMarks();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &tirolla, &app::Event_Close);
     // Asked to end by the system or the session, it ends as Quit does, or at
     // least keeps the preferences when the session ends it.

@@ -229,8 +229,6 @@ private:
 void SoundPoolTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // As the program wires it at start.
-    SoundPool::warmUpAfterFirstPaint();
 }
 
 void SoundPoolTest::cleanup()
@@ -262,20 +260,19 @@ void SoundPoolTest::settle(SoundPool &pool, FakeBackend &fake)
     QTRY_VERIFY(fake.startedPaths().contains(marker));
 }
 
-// Runs first: no window may have painted before it.
+// Should hold the sounds of the start-up until the warm-up that the first
+// picture's paint brings (as the program wires it), and play them then.
 void SoundPoolTest::warmsUpAfterTheFirstPaint()
 {
     FakeBackend fake;
     SoundPool pool(&fake);
+    pool.holdUntilWarmUp();
     Seams::setSound(&pool);
     QCoreApplication::processEvents();
     QCOMPARE(fake.outputAsked, 0);
 
-    QWidget window;
-    window.resize(200, 200);
-    window.show();
-    // Asked for before the window's first paint: judged at once, but the
-    // back end is not started until after that paint.
+    // Asked for before the first picture's paint: judged at once, but the
+    // back end is not started until the warm-up after that paint.
     const QString first = file(QStringLiteral("Erster.wav"));
     QVERIFY(pool.play(first));
     QVERIFY(!pool.play(m_dir.filePath(QStringLiteral("Fehlt.wav"))));
@@ -283,6 +280,7 @@ void SoundPoolTest::warmsUpAfterTheFirstPaint()
     QThread::msleep(100);
     QCOMPARE(fake.outputAsked, 0);
     QVERIFY(fake.starts().isEmpty());
+    pool.warmUp();
     QTRY_COMPARE(fake.created, 1);
     QTRY_COMPARE(fake.startedPaths(), QStringList { first });
     // The warm player served it.
