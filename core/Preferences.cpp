@@ -158,8 +158,8 @@ void readState(QIODevice &stream)
     AktSpielart = readInt(stream);
     AktSpielset = readInt(stream);
     for (int n = 1; n <= SetCount; ++n) {
-        SetNameGelesen[n] = readName(stream);
-        SetName[n] = withoutFailedDefault(nameText(SetNameGelesen[n]));
+        SetNameBytesRead[n] = readName(stream);
+        SetName[n] = withoutFailedDefault(nameText(SetNameBytesRead[n]));
         SetFuerRandomPlay[n] = readBool(stream);
         SetFuerLetter[n] = readBool(stream);
         SetFuerMemory[n] = readBool(stream);
@@ -209,7 +209,7 @@ void writeState(QIODevice &stream)
     writeFloat(stream, static_cast<float>(AktSpielart));
     writeFloat(stream, static_cast<float>(AktSpielset));
     for (int n = 1; n <= SetCount; ++n) {
-        writeName(stream, bytesToStore(SetName[n], SetNameGelesen[n]));
+        writeName(stream, bytesToStore(SetName[n], SetNameBytesRead[n]));
         writeBool(stream, SetFuerRandomPlay[n]);
         writeBool(stream, SetFuerLetter[n]);
         writeBool(stream, SetFuerMemory[n]);

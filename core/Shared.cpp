@@ -17,7 +17,7 @@ qint32 AktSpielart = 0;
 qint32 AktSpielset = 0;
 
 SetNames SetName;
-SetNameBytes SetNameGelesen;
+SetNameBytes SetNameBytesRead;
 SetFlags SetFuerRandomPlay {};
 SetFlags SetFuerKeyPress {};
 SetFlags SetFuerLetter {};
@@ -38,7 +38,7 @@ void resetSharedState()
     PrefImAppOrdner = PrefTonAusgabe = PrefAutoPlay = PrefVollbild = PrefZeigeEnde = false;
     AktSpielart = AktSpielset = 0;
     SetName.fill(QString());
-    SetNameGelesen.fill(QByteArray());
+    SetNameBytesRead.fill(QByteArray());
     for (SetFlags *flags : { &SetFuerRandomPlay, &SetFuerKeyPress, &SetFuerLetter, &SetFuerMemory,
              &SetFuerGuessNumber })
         flags->fill(false);

@@ -51,7 +51,7 @@ extern SetNames SetName;
 // The bytes each name was read as from the preferences file. While a name is
 // unchanged they are written back as they were, so a name that an older
 // version stored in another encoding is not lost.
-extern SetNameBytes SetNameGelesen;
+extern SetNameBytes SetNameBytesRead;
 extern SetFlags SetFuerRandomPlay;
 extern SetFlags SetFuerKeyPress;
 extern SetFlags SetFuerLetter;

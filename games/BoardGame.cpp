@@ -36,20 +36,20 @@ bool BoardGame::_AblageFullscreen_Action()
     // next layout pass, so the cells are placed for the new size at once.
     if (layout())
         layout()->activate();
-    NeuLayout();
+    layOutAgain();
     return false;
 }
 
-bool BoardGame::GroesseUnveraendert(qint32 size)
+bool BoardGame::sizeUnchanged(qint32 size)
 {
-    if (size == LetzteGroesse())
+    if (size == lastLayoutSize())
         return true;
-    LetzteGroesse() = size;
+    lastLayoutSize() = size;
     return false;
 }
 
-void BoardGame::NeuLayout()
+void BoardGame::layOutAgain()
 {
-    LetzteGroesse() = 0;
+    lastLayoutSize() = 0;
     SetzeGroesse();
 }

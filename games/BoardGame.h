@@ -30,10 +30,10 @@ public:
 
 protected:
     // The game's record of the cell size laid out last; 0 lays out anew.
-    virtual qint32 &LetzteGroesse() = 0;
+    virtual qint32 &lastLayoutSize() = 0;
     // Whether `size` is the cell size laid out last; records it when not.
-    bool GroesseUnveraendert(qint32 size);
+    bool sizeUnchanged(qint32 size);
     // Lays out anew, even when the cell size stays: the free space may have
     // moved (the menu bar came or went).
-    void NeuLayout();
+    void layOutAgain();
 };

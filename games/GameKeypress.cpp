@@ -9,13 +9,13 @@ GameKeypress::GameKeypress(QWidget *parent)
     : AutoPlayGame(13, 13, parent)
 { }
 
-void GameKeypress::ErsteAnzeige()
+void GameKeypress::firstDisplayStep()
 {
     AktTaste = QStringLiteral("A");
     ZeigeBildTon();
 }
 
-QStringList GameKeypress::VorausLesen() const
+QStringList GameKeypress::picturesToReadAhead() const
 {
     // Each key shows the first picture of its letter: read those ahead.
     return FirstPicturePerKey();
@@ -72,11 +72,11 @@ void GameKeypress::ZeigeBildTon()
         if (path.isEmpty())
             AktPic = {};
         else if (CanMakeFileObject(path))
-            SetzeBild(path);
+            setPicture(path);
     }
     if (PrefTonAusgabe)
         PlayPicSound(path);
     TimerOff(AutoPlay);
-    RefreshBild();
+    refreshCanvas();
     TimerRepeating(AutoPlay);
 }

@@ -24,10 +24,10 @@ public:
     QString AktTaste;
 
 protected:
-    void ErsteAnzeige() override;
+    void firstDisplayStep() override;
     // The opening shows the key "A".
     QString openingPicture() override { return pictureForKey(QStringLiteral("A")); }
-    QStringList VorausLesen() const override;
+    QStringList picturesToReadAhead() const override;
 
 private:
     // The first picture, in set order, whose name begins with the first

@@ -16,10 +16,10 @@ GameLetter::GameLetter(QWidget *parent)
     connect(&ShowAnswer, &QTimer::timeout, this, &GameLetter::ShowAnswer_Action);
 }
 
-void GameLetter::ErsteAnzeige()
+void GameLetter::firstDisplayStep()
 {
     ZeigeBild();
-    RefreshBild();
+    refreshCanvas();
 }
 
 QString GameLetter::openingPicture()
@@ -54,7 +54,7 @@ void GameLetter::ZeigeBild()
         BildTaste = BildName.at(idx);
         path = BildPfad.at(idx);
     }
-    ZeigeGezogenesBild(path, draw);
+    showDrawnPicture(path, draw);
     TimerOff(ShowAnswer);
 }
 
@@ -63,12 +63,12 @@ void GameLetter::TesteTaste(const QString &key)
     if (!BildTaste.isEmpty() && FirstUpper(BildTaste) == FirstUpper(key)) {
         ShowWrong = false;
         ZeigeBild();
-        RefreshBild();
+        refreshCanvas();
         return;
     }
     ShowWrong = true;
     TimerOff(ShowAnswer);
-    RefreshBild();
+    refreshCanvas();
     TimerOneShot(ShowAnswer);
 }
 
@@ -78,7 +78,7 @@ void GameLetter::ResetWrongPic()
         return;
     TimerOff(ShowAnswer);
     ShowWrong = false;
-    RefreshBild();
+    refreshCanvas();
 }
 
 void GameLetter::ShowAnswer_Action()

@@ -33,8 +33,8 @@ public:
     DrawAhead draw;
 
 protected:
-    void ErsteAnzeige() override;
+    void firstDisplayStep() override;
     QString openingPicture() override;
     // Each step reads its next picture ahead; the set as a whole is not.
-    QStringList VorausLesen() const override { return {}; }
+    QStringList picturesToReadAhead() const override { return {}; }
 };

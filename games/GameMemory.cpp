@@ -58,11 +58,11 @@ void GameMemory::ShowAnswer_Action()
 
 void GameMemory::Initialize()
 {
-    ZeigeMenuNachVollbild();
+    showMenuBarPerFullScreen();
     TimerOff(ShowAnswer);
     LetztBreite = 0;
     if (!board.ChooseBoard(AktSpielart, AnzahlBild)) {
-        Seams::messages().showMessage(ZuWenigBilderText());
+        Seams::messages().showMessage(tooFewPicturesText());
         return;
     }
     if (board.MemoryAnzahl == MemoryCardSlots)
@@ -75,7 +75,7 @@ void GameMemory::Initialize()
     prefetchCards();
 }
 
-QString GameMemory::ZuWenigBilderText()
+QString GameMemory::tooFewPicturesText()
 {
     const QString twoReturns(2, QChar(13));
     return Resourcen::GameMemory01A() + QString::number(MinimumPictures)
@@ -87,7 +87,7 @@ void GameMemory::SetzeGroesse()
     const QSize area = clientArea()->size();
     const int s
         = MemoryCardSide(area.width(), area.height(), board.MemoryBreite, board.MemoryHoehe);
-    if (GroesseUnveraendert(s))
+    if (sizeUnchanged(s))
         return;
     const QList<QRect> cards
         = MemoryCardRects(area.width(), area.height(), board.MemoryBreite, board.MemoryHoehe, s);

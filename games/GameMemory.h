@@ -35,14 +35,14 @@ public:
     bool KomplettGeloest() const { return board.KomplettGeloest(); }
 
     // The message when the set has too few pictures for any board.
-    static QString ZuWenigBilderText();
+    static QString tooFewPicturesText();
 
     std::array<GameCanvas *, MemoryCardSlots> Bild {};
     MemoryBoard board;
     qint32 LetztBreite = 0;
 
 protected:
-    qint32 &LetzteGroesse() override { return LetztBreite; }
+    qint32 &lastLayoutSize() override { return LetztBreite; }
 
 private:
     // The picture face-up card i shows, or a null one.

@@ -129,9 +129,9 @@ void GameNumbers::ShowAnswer_Action()
 
 void GameNumbers::Initialize()
 {
-    ZeigeMenuNachVollbild();
+    showMenuBarPerFullScreen();
     TimerOneShot(ShowAnswer);
-    NeuLayout();
+    layOutAgain();
     SetzeAktWerte();
     SetzeBilder();
 }
@@ -140,7 +140,7 @@ void GameNumbers::SetzeGroesse()
 {
     const QSize area = clientArea()->size();
     const NumbersLayout layout = NumbersLayoutFor(area.width(), area.height());
-    if (GroesseUnveraendert(layout.cell))
+    if (sizeUnchanged(layout.cell))
         return;
     for (int i = 1; i <= NumbersCells; ++i)
         Bild[i]->setGeometry(layout.cells.at(i));
@@ -156,8 +156,8 @@ void GameNumbers::SetzeGroesse()
 
 void GameNumbers::SetzeAktWerte()
 {
-    AktZahl = DrawAktZahl(Seams::random());
-    AktBild = DrawAktBild(AnzahlBild, Seams::random());
+    AktZahl = DrawCurrentNumber(Seams::random());
+    AktBild = DrawCurrentPicture(AnzahlBild, Seams::random());
     // Read in the background while the cells are laid out and shown.
     if (AktBild >= 0 && AktBild < AnzahlBild)
         PrefetchPics({ BildPfad.at(AktBild) }, Bild[1]->size());

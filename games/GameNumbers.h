@@ -59,7 +59,7 @@ public:
     qint32 LetztBildGroesse = 0;
 
 protected:
-    qint32 &LetzteGroesse() override { return LetztBildGroesse; }
+    qint32 &lastLayoutSize() override { return LetztBildGroesse; }
 
 private:
     void nextQuestion();

@@ -31,7 +31,7 @@ void GameRandom::ZeigeBildTon()
     TimerOff(AutoPlay);
     SetzeHintergrund();
     AktPic = {};
-    ZeigeGezogenesBild(AnzahlBild > 0 ? BildPfad.at(draw.take(AnzahlBild)) : QString(), draw);
-    RefreshBild();
+    showDrawnPicture(AnzahlBild > 0 ? BildPfad.at(draw.take(AnzahlBild)) : QString(), draw);
+    refreshCanvas();
     TimerRepeating(AutoPlay);
 }

@@ -20,8 +20,8 @@ public:
     DrawAhead draw;
 
 protected:
-    void ErsteAnzeige() override { ZeigeBildTon(); }
+    void firstDisplayStep() override { ZeigeBildTon(); }
     QString openingPicture() override;
     // Each step reads its next picture ahead; the set as a whole is not.
-    QStringList VorausLesen() const override { return {}; }
+    QStringList picturesToReadAhead() const override { return {}; }
 };

@@ -213,7 +213,7 @@ QColor GameWindow::backgroundColour() const
     return palette().color(QPalette::Window);
 }
 
-void GameWindow::ZeigeMenuNachVollbild()
+void GameWindow::showMenuBarPerFullScreen()
 {
     m_menu->setVisible(!PrefVollbild);
     // The client area takes or gives the bar's height now, not at the next

@@ -59,7 +59,7 @@ public:
     void SetzeHintergrund();
     // Menu bar visible exactly when PrefVollbild is false; the window is
     // laid out for it at once.
-    void ZeigeMenuNachVollbild();
+    void showMenuBarPerFullScreen();
 
     // What the window shows where nothing is drawn: the other screens'
     // covers show it too.

@@ -23,12 +23,12 @@ NumbersLayout NumbersLayoutFor(int W, int H)
     return layout;
 }
 
-qint32 DrawAktZahl(RandomSource &random)
+qint32 DrawCurrentNumber(RandomSource &random)
 {
     return RandomIndexFor(random.next(), NumbersButtons) + 1;
 }
 
-qint32 DrawAktBild(qint32 anzahlBild, RandomSource &random)
+qint32 DrawCurrentPicture(qint32 anzahlBild, RandomSource &random)
 {
     return RandomIndexFor(random.next(), anzahlBild);
 }

@@ -28,9 +28,9 @@ struct NumbersLayout
 NumbersLayout NumbersLayoutFor(int W, int H);
 
 // How many copies to show: 1..9, the ends half as likely.
-qint32 DrawAktZahl(RandomSource &random);
+qint32 DrawCurrentNumber(RandomSource &random);
 // Which picture of the list; for an empty list 0 or −1, no valid index.
-qint32 DrawAktBild(qint32 anzahlBild, RandomSource &random);
+qint32 DrawCurrentPicture(qint32 anzahlBild, RandomSource &random);
 // `count` distinct cells (at most 9), in the order drawn: each a uniform
 // pick that slides on to the next free cell, after 15 comes 1.
 QList<int> DrawCells(int count, RandomSource &random);

@@ -89,23 +89,23 @@ void PictureGame::prepareOpen()
     OpeningRead read(path, size() * devicePixelRatioF());
     // Laid out as the opening shows it. Hidden, the canvas gets its size
     // only from its own layout.
-    ZeigeMenuNachVollbild();
+    showMenuBarPerFullScreen();
     if (clientArea()->layout())
         clientArea()->layout()->activate();
-    read.forBox(BildBox());
+    read.forBox(canvasBox());
 }
 
 void PictureGame::Event_Open()
 {
-    ZeigeEndeNachPref();
-    NeueSerie();
-    ZeigeMenuNachVollbild();
-    ErsteAnzeige();
+    showQuitButtonPerPref();
+    startNewSeries();
+    showMenuBarPerFullScreen();
+    firstDisplayStep();
     // Once the first picture is on the screen.
-    PrefetchAfterFirstPaint(VorausLesen());
+    PrefetchAfterFirstPaint(picturesToReadAhead());
 }
 
-QStringList PictureGame::VorausLesen() const
+QStringList PictureGame::picturesToReadAhead() const
 {
     return QStringList(BildPfad.begin(), BildPfad.begin() + AnzahlBild);
 }
@@ -127,7 +127,7 @@ void PictureGame::Bild_Paint(int, QPainter &g)
     const QRect target
         = FitRect(Bild->width(), Bild->height(), AktPic.size.width(), AktPic.size.height(), 1.0);
     if (NeedsLargerDecode(AktPic, target)) {
-        Picture larger = LadeBild(AktPic.path);
+        Picture larger = loadForCanvas(AktPic.path);
         if (!larger.isNull())
             AktPic = larger;
     }
@@ -145,25 +145,25 @@ bool PictureGame::EndeButton_MouseDown(int, int)
     return false;
 }
 
-void PictureGame::ZeigeEndeNachPref()
+void PictureGame::showQuitButtonPerPref()
 {
     EndeButton->setVisible(PrefZeigeEnde);
 }
 
-QSize PictureGame::BildBox() const
+QSize PictureGame::canvasBox() const
 {
     // In device pixels, so photos stay sharp on a high-density screen.
     return Bild->size() * Bild->devicePixelRatioF();
 }
 
-Picture PictureGame::LadeBild(const QString &path) const
+Picture PictureGame::loadForCanvas(const QString &path) const
 {
-    return LoadPic(path, BildBox());
+    return LoadPic(path, canvasBox());
 }
 
-void PictureGame::SetzeBild(const QString &path)
+void PictureGame::setPicture(const QString &path)
 {
-    AktPic = LadeBild(path);
+    AktPic = loadForCanvas(path);
 }
 
 int DrawAhead::take(int count)
@@ -191,10 +191,10 @@ QString DrawAhead::nextPath() const
     return m_next >= 0 && m_next < AnzahlBild ? BildPfad.at(m_next) : QString();
 }
 
-void PictureGame::ZeigeGezogenesBild(const QString &path, DrawAhead &draw)
+void PictureGame::showDrawnPicture(const QString &path, DrawAhead &draw)
 {
     if (!path.isEmpty() && CanMakeFileObject(path))
-        SetzeBild(path);
+        setPicture(path);
     if (PrefTonAusgabe)
         PlayPicSound(path);
     if (AnzahlBild > 0) {
@@ -203,7 +203,7 @@ void PictureGame::ZeigeGezogenesBild(const QString &path, DrawAhead &draw)
     }
 }
 
-void PictureGame::RefreshBild()
+void PictureGame::refreshCanvas()
 {
     Bild->update();
 }
@@ -212,7 +212,7 @@ void PictureGame::PrefetchAfterFirstPaint(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    readAheadAfterFirstPaint([this, paths] { ReadAhead(paths, BildBox()); });
+    readAheadAfterFirstPaint([this, paths] { ReadAhead(paths, canvasBox()); });
 }
 
 AutoPlayGame::AutoPlayGame(int quitRight, int quitBottom, QWidget *parent)

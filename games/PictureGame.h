@@ -59,29 +59,29 @@ public:
 
 protected:
     // The game's first display step at opening.
-    virtual void ErsteAnzeige() = 0;
+    virtual void firstDisplayStep() = 0;
     // The picture that step will show, read before the window is shown;
     // empty when none is known yet.
     virtual QString openingPicture() { return {}; }
     // Repetitions start anew at opening; the games without them have none.
-    virtual void NeueSerie() { }
+    virtual void startNewSeries() { }
     // What to read in the background once the first picture is shown: by
     // default every picture, since any may come next.
-    virtual QStringList VorausLesen() const;
+    virtual QStringList picturesToReadAhead() const;
     // EndeButton visible exactly when PrefZeigeEnde: the first opening step.
-    void ZeigeEndeNachPref();
+    void showQuitButtonPerPref();
     // The box a picture is read for: the canvas, in device pixels.
-    QSize BildBox() const;
+    QSize canvasBox() const;
     // The picture at path, read at the size the canvas shows it.
-    Picture LadeBild(const QString &path) const;
+    Picture loadForCanvas(const QString &path) const;
     // AktPic becomes the picture at path.
-    void SetzeBild(const QString &path);
+    void setPicture(const QString &path);
     // Erase and repaint the canvas.
-    void RefreshBild();
+    void refreshCanvas();
     // A step of the random and letter games once `path` is drawn (empty
     // without pictures): shows the picture and plays its sound, then draws
     // the next step's picture and reads it ahead.
-    void ZeigeGezogenesBild(const QString &path, DrawAhead &draw);
+    void showDrawnPicture(const QString &path, DrawAhead &draw);
     // Reads the pictures in the background at the canvas's size, once the
     // canvas has shown its first picture; the cache is sized for the canvas.
     void PrefetchAfterFirstPaint(const QStringList &paths);
@@ -104,5 +104,5 @@ public:
     qint32 AutoPlayAnzahl = 0;
 
 protected:
-    void NeueSerie() override { AutoPlayAnzahl = 0; }
+    void startNewSeries() override { AutoPlayAnzahl = 0; }
 };

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(readBack(first));
     qsizetype nameBytes = 0;
     for (int n = 1; n <= SetCount; ++n)
-        nameBytes += Prefs::bytesToStore(SetName[n], SetNameGelesen[n]).size();
+        nameBytes += Prefs::bytesToStore(SetName[n], SetNameBytesRead[n]).size();
     require(first.size() == 129 + nameBytes);
     require(written() == first);
     return 0;

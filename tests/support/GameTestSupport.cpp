@@ -93,7 +93,7 @@ void listSounds(const TestEnvironment &env, int count)
 bool openAt(GameWindow &game, QSize area)
 {
     PrefVollbild = true;
-    game.ZeigeMenuNachVollbild();
+    game.showMenuBarPerFullScreen();
     game.resize(area);
     game.show();
     if (!QTest::qWaitForWindowExposed(&game) || game.clientArea()->size() != area)

@@ -34,7 +34,7 @@ public:
     ProbeGame()
         : AutoPlayGame(15, 13)
     { }
-    void ErsteAnzeige() override { ZeigeBildTon(); }
+    void firstDisplayStep() override { ZeigeBildTon(); }
     bool Event_KeyDown(const QString &key) override
     {
         keys.append(key);

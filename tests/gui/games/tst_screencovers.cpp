@@ -29,7 +29,7 @@ public:
         HintergrundFarbe4 = QColor(226, 240, 136);
         setScreen(QGuiApplication::screens().first());
     }
-    void ErsteAnzeige() override { ZeigeBildTon(); }
+    void firstDisplayStep() override { ZeigeBildTon(); }
     void ZeigeBildTon() override { SetzeHintergrund(); }
     bool Event_KeyDown(const QString &key) override
     {

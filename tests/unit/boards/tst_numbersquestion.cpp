@@ -103,7 +103,7 @@ void NumbersQuestionTest::aktZahl()
 {
     QFETCH(double, r);
     ScriptedRandom random = scripted({ r });
-    QTEST(DrawAktZahl(random), "number");
+    QTEST(DrawCurrentNumber(random), "number");
 }
 
 void NumbersQuestionTest::aktBild_data()
@@ -124,7 +124,7 @@ void NumbersQuestionTest::aktBild()
     QFETCH(int, pictures);
     QFETCH(double, r);
     ScriptedRandom random = scripted({ r });
-    QTEST(DrawAktBild(pictures, random), "index");
+    QTEST(DrawCurrentPicture(pictures, random), "index");
 }
 
 void NumbersQuestionTest::scriptedCells_data()
@@ -155,7 +155,7 @@ void NumbersQuestionTest::cellsAreDistinct()
 {
     for (quint32 seed = 1; seed <= 300; ++seed) {
         SeededRandom random(seed);
-        const int count = DrawAktZahl(random);
+        const int count = DrawCurrentNumber(random);
         const QList<int> cells = DrawCells(count, random);
         QCOMPARE(cells.size(), count);
         QCOMPARE(QSet<int>(cells.begin(), cells.end()).size(), count);
