@@ -94,7 +94,10 @@ void DebianPackageTest::lintianFindsNoErrors()
 {
     const ProcessRun lintian = tool(
         "lintian", { QStringLiteral("--tag-display-limit"), QStringLiteral("0"), m_deb }, 900000);
-    QVERIFY2(!lintian.output.contains(QStringLiteral("E: ")), qPrintable(lintian.output));
+    // No tag at all, warnings included: "E: tirolla: <tag> ...".
+    static const QRegularExpression tag(
+        QStringLiteral("^[A-Z]: tirolla"), QRegularExpression::MultilineOption);
+    QVERIFY2(!lintian.output.contains(tag), qPrintable(lintian.output));
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output));
 }
 
