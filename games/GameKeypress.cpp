@@ -72,7 +72,7 @@ void GameKeypress::ZeigeBildTon()
         if (path.isEmpty())
             AktPic = {};
         else if (CanMakeFileObject(path))
-            setPicture(path);
+            AktPic = loadForCanvas(path);
     }
     if (PrefTonAusgabe)
         PlayPicSound(path);

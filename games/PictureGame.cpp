@@ -102,7 +102,7 @@ void PictureGame::Event_Open()
     showMenuBarPerFullScreen();
     firstDisplayStep();
     // Once the first picture is on the screen.
-    PrefetchAfterFirstPaint(picturesToReadAhead());
+    readAheadOnCanvas(picturesToReadAhead());
 }
 
 QStringList PictureGame::picturesToReadAhead() const
@@ -161,11 +161,6 @@ Picture PictureGame::loadForCanvas(const QString &path) const
     return LoadPic(path, canvasBox());
 }
 
-void PictureGame::setPicture(const QString &path)
-{
-    AktPic = loadForCanvas(path);
-}
-
 int DrawAhead::take(int count)
 {
     // A list of another length (a new set) makes the drawn index meaningless.
@@ -194,12 +189,12 @@ QString DrawAhead::nextPath() const
 void PictureGame::showDrawnPicture(const QString &path, DrawAhead &draw)
 {
     if (!path.isEmpty() && CanMakeFileObject(path))
-        setPicture(path);
+        AktPic = loadForCanvas(path);
     if (PrefTonAusgabe)
         PlayPicSound(path);
     if (AnzahlBild > 0) {
         draw.drawNext(AnzahlBild);
-        PrefetchAfterFirstPaint({ draw.nextPath() });
+        readAheadOnCanvas({ draw.nextPath() });
     }
 }
 
@@ -208,7 +203,7 @@ void PictureGame::refreshCanvas()
     Bild->update();
 }
 
-void PictureGame::PrefetchAfterFirstPaint(const QStringList &paths)
+void PictureGame::readAheadOnCanvas(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;

@@ -74,8 +74,6 @@ protected:
     QSize canvasBox() const;
     // The picture at path, read at the size the canvas shows it.
     Picture loadForCanvas(const QString &path) const;
-    // AktPic becomes the picture at path.
-    void setPicture(const QString &path);
     // Erase and repaint the canvas.
     void refreshCanvas();
     // A step of the random and letter games once `path` is drawn (empty
@@ -84,7 +82,7 @@ protected:
     void showDrawnPicture(const QString &path, DrawAhead &draw);
     // Reads the pictures in the background at the canvas's size, once the
     // canvas has shown its first picture; the cache is sized for the canvas.
-    void PrefetchAfterFirstPaint(const QStringList &paths);
+    void readAheadOnCanvas(const QStringList &paths);
 };
 
 // The random and keypress games: after each display step the AutoPlay timer
