@@ -65,10 +65,12 @@ void PictureStore::insert(const QString &key, const Picture &pic)
         m_cache.insert(key, new Picture(pic), costOf(pic));
 }
 
-PictureStore::Pending PictureStore::pending(const QString &key)
+std::optional<PictureStore::Pending> PictureStore::pending(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
-    return m_pending.value(key);
+    if (const auto found = m_pending.constFind(key); found != m_pending.cend())
+        return *found;
+    return std::nullopt;
 }
 
 void PictureStore::endPending(const QString &key, int generation)

@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <optional>
 
 namespace PictureCache {
 // 64 MB: ten full-HD photos or thousands of cards, small beside the one
@@ -51,14 +52,16 @@ public:
 
     bool find(const QString &key, Picture &pic);
     void insert(const QString &key, const Picture &pic);
-    // The read of key under way, if any: wait for `first`, then `read`.
+    // The read of key under way, if any: wait for `first`, then `read`. A
+    // read that is a continuation not started yet is no valid future until
+    // it starts, so it is told by its entry.
     struct Pending
     {
         QFuture<void> first;
         QFuture<void> read;
         int generation = 0;
     };
-    Pending pending(const QString &key);
+    std::optional<Pending> pending(const QString &key);
     // Starts read() on the pool unless key is cached or being read for this
     // generation. A read left from a cancelled generation skips its work, so
     // it is replaced rather than waited for. Under the lock, so the read's

@@ -38,10 +38,9 @@ Picture LoadPic(const QString &path, const QSize &box)
     // Not yet started, it runs here on this thread.
     // Waited for part by part: a part not started yet (behind the reads of
     // a game just closed) then runs on this thread instead of waiting its turn.
-    PictureStore::Pending pending = s.pending(key);
-    if (pending.read.isValid()) {
-        pending.first.waitForFinished();
-        pending.read.waitForFinished();
+    if (std::optional<PictureStore::Pending> pending = s.pending(key)) {
+        pending->first.waitForFinished();
+        pending->read.waitForFinished();
         if (s.find(key, pic))
             return pic;
     }
