@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/PictureRead.h"
+#include "pictures/PictureStrips.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,23 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// Premultiplied white of any alpha becomes fully transparent.
-void makeWhiteTransparent(QImage &image)
-{
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const int width = image.width();
-    const int height = image.height();
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            if (qRed(p) == a && qGreen(p) == a && qBlue(p) == a)
-                line[x] = 0;
-        }
-    }
-}
 
 // Libjpeg fills a cut-short file with grey and reports success; a picture
 // half grey is not what the set holds, so such a file counts as unreadable.
@@ -64,6 +48,60 @@ bool isJpeg(const QByteArray &format)
     return format == "jpeg" || format == "jpg";
 }
 
+// The size a picture shown at `shown` is decoded at for box (before its
+// turn), or nothing when it is read whole.
+std::optional<QSize> decodeSize(const QSize &shown, const QSize &box, bool turned)
+{
+    if (readsWhole(shown, box))
+        return std::nullopt;
+    const QRect fit = FitRect(box.width(), box.height(), shown.width(), shown.height(), 1.0);
+    const QSize scaled = fit.size().expandedTo(QSize(1, 1));
+    return turned ? scaled.transposed() : scaled;
+}
+
+#ifdef TIROLLA_JPEG_STRIPS
+// A colour JPEG decoded in strips on several threads: the pixels Qt's reader
+// gives (the same eighth of libjpeg's scaling, the same smooth scale after
+// it, the same turn), in a fraction of the time. Nothing when the file is
+// not such a JPEG: Qt's reader reads it then.
+std::optional<std::optional<Picture>> readJpegInStrips(
+    const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    const uchar *data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data)
+        return std::nullopt;
+    const std::optional<PictureStrips::JpegHeader> header = PictureStrips::jpegHeader(data, size);
+    if (!header)
+        return std::nullopt;
+    const QSize stored = header->stored;
+    if (qint64(stored.width()) * stored.height() > MaxPicturePixels)
+        return Picture {};
+    const bool turned = header->turn & QImageIOHandler::TransformationRotate90;
+    const QSize shown = turned ? stored.transposed() : stored;
+    const std::optional<QSize> scaled
+        = box.isValid() ? decodeSize(shown, box, turned) : std::nullopt;
+    if (scaled && scaling == Scaling::NoneOrSkip)
+        return std::optional<Picture>();
+    if (!JpegIsComplete(data, size))
+        return Picture {};
+    QImage image = PictureStrips::decodeJpeg(data, size, scaled.value_or(QSize()));
+    if (image.isNull())
+        return Picture {};
+    if (scaled && image.size() != *scaled) {
+        // Opaque, so the same pixels; Qt spreads this scale over its threads.
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        image = image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image = PictureStrips::turned(image, header->turn);
+    PictureStrips::finish(image, whiteTransparent);
+    return Picture { image, shown, path };
+}
+#endif
+
 // The length field of a marker segment at p (just after the marker), or -1.
 qint64 segmentLength(const uchar *p, const uchar *end)
 {
@@ -86,6 +124,12 @@ bool readsWhole(const QSize &shown, const QSize &box)
 std::optional<Picture> readPicture(
     const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
 {
+#ifdef TIROLLA_JPEG_STRIPS
+    if (isJpeg(QFileInfo(path).suffix().toLower().toLatin1())) {
+        if (auto read = readJpegInStrips(path, box, whiteTransparent, scaling))
+            return *std::move(read);
+    }
+#endif
     QImageReader reader;
     openNamedBySuffix(reader, path);
     reader.setAutoTransform(true);
@@ -94,23 +138,18 @@ std::optional<Picture> readPicture(
         return Picture {};
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize shown = turned ? stored.transposed() : stored;
-    if (stored.isValid() && !readsWhole(shown, box)) {
+    // The reader scales before it turns the picture upright.
+    if (const auto scaled = stored.isValid() ? decodeSize(shown, box, turned) : std::nullopt) {
         if (scaling == Scaling::NoneOrSkip)
             return std::nullopt;
-        const QRect fit = FitRect(box.width(), box.height(), shown.width(), shown.height(), 1.0);
-        // The reader scales before it turns the picture upright.
-        const QSize scaled = fit.size().expandedTo(QSize(1, 1));
-        reader.setScaledSize(turned ? scaled.transposed() : scaled);
+        reader.setScaledSize(*scaled);
     }
     if (isJpeg(reader.format()) && !jpegFileIsComplete(path))
         return Picture {};
     QImage image = reader.read();
     if (image.isNull())
         return Picture {};
-    if (whiteTransparent)
-        makeWhiteTransparent(image);
-    else
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    PictureStrips::finish(image, whiteTransparent);
     return Picture { image, stored.isValid() ? shown : image.size(), path };
 }
 

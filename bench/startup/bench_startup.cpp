@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // From starting the launcher to the first picture painted, under Xvfb with
-// openbox. Stages the product in a temporary folder the way a user unpacks
-// it, runs one warm-up round (so the disk cache is warm), then N rounds of
-// every case, interleaved with the order turned each round, so the ratios
-// hold on a busy machine. Each run is timed from this program's spawn of the
-// launcher to the runtime's "first picture painted" mark (the runtime's
-// tirolla.startup category, on steady-clock time) and then killed.
-// The sound cases play into a private PulseAudio server with a null sink, as
-// on a desktop with a sound server; all runs share one home folder, so the
-// media back end's plugin cache is as warm as on a user's second start.
+// openbox, at 1920 × 1080 and at 3840 × 2160. Stages the product in a temporary folder the way a
+// user unpacks it, runs one warm-up round (so the disk cache is warm), then N rounds of every case,
+// interleaved with the order turned each round, so the ratios hold on a busy machine. Each run is
+// timed from this program's spawn of the launcher to the runtime's "first picture painted" mark
+// (the runtime's tirolla.startup category, on steady-clock time) and then killed. The sound cases
+// play into a private PulseAudio server with a null sink, as on a desktop with a sound server; all
+// runs share one home folder, so the media back end's plugin cache is as warm as on a user's second
+// start.
 //
 //   bench_startup [--runs N] [--rows]
 //
@@ -130,10 +129,15 @@ void stop(QProcess &process)
     process.waitForFinished(10000);
 }
 
-// Xvfb at 1920 × 1080 with openbox: full screen needs a window manager.
+// Xvfb with one screen of the given size, and openbox: full screen needs a
+// window manager.
 class Display
 {
 public:
+    explicit Display(const QSize &size)
+        : m_size(size)
+    { }
+
     ~Display()
     {
         stop(m_openbox);
@@ -146,8 +150,9 @@ public:
         m_xvfb.setStandardErrorFile(QProcess::nullDevice());
         m_xvfb.start(QStringLiteral(TIROLLA_XVFB),
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp") });
+                QStringLiteral("0"),
+                QStringLiteral("%1x%2x24").arg(m_size.width()).arg(m_size.height()),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp") });
         if (!m_xvfb.waitForStarted()) {
             error = QStringLiteral("Xvfb did not start");
             return false;
@@ -199,6 +204,7 @@ private:
         return false;
     }
 
+    QSize m_size;
     QProcess m_xvfb;
     QProcess m_openbox;
     QString m_name;
@@ -253,12 +259,15 @@ private:
 
 enum class Sound { Server, NoDevice, Off };
 
+enum class Screen { FullHd, Uhd };
+
 struct Case
 {
     QString name;
     QString folder;
     QStringList arguments;
     Sound sound = Sound::Server;
+    Screen screen = Screen::FullHd;
 };
 
 struct Launch
@@ -271,7 +280,8 @@ struct Launch
 
 struct Setting
 {
-    const Display &display;
+    const Display &fullHd;
+    const Display &uhd;
     QString home;
     QString soundServer;
 };
@@ -289,7 +299,8 @@ Launch launch(const Case &c, const Setting &setting)
         result.output = QStringLiteral("cannot prepare ") + dir.path();
         return result;
     }
-    QProcessEnvironment env = setting.display.environment();
+    QProcessEnvironment env
+        = (c.screen == Screen::Uhd ? setting.uhd : setting.fullHd).environment();
     env.insert(QStringLiteral("HOME"), setting.home);
     env.insert(
         QStringLiteral("XDG_CACHE_HOME"), QDir(setting.home).filePath(QStringLiteral(".cache")));
@@ -427,15 +438,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot stage the product in %s\n", qPrintable(temp.path()));
         return 1;
     }
-    Display display;
+    // Both screens stay up for the whole run, so their cases interleave.
+    Display fullHd(QSize(1920, 1080));
+    Display uhd(QSize(3840, 2160));
     QString error;
-    if (!display.start(error)) {
+    if (!fullHd.start(error) || !uhd.start(error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
     SoundServer soundServer;
     const bool withServer = soundServer.start(dir.filePath(QStringLiteral("pulse")));
-    const Setting setting { display, dir.filePath(QStringLiteral("home")),
+    const Setting setting { fullHd, uhd, dir.filePath(QStringLiteral("home")),
         withServer ? soundServer.address() : QString() };
     // Private, as a runtime folder must be.
     if (!QDir().mkpath(setting.home)
@@ -455,6 +468,12 @@ int main(int argc, char **argv)
         { QStringLiteral("Tirolla, sample sets, sound output off, ") + sounding, sample, {},
             Sound::Off },
         { QStringLiteral("Tirolla, set of 12 MP photos, ") + sounding, photoSet, {} },
+        { QStringLiteral("3840 × 2160: floor: bare Qt window"), plain, {}, Sound::NoDevice,
+            Screen::Uhd },
+        { QStringLiteral("3840 × 2160: Tirolla, sample sets, sound output off"), sample, {},
+            Sound::Off, Screen::Uhd },
+        { QStringLiteral("3840 × 2160: Tirolla, set of 12 MP photos, ") + sounding, photoSet, {},
+            Sound::Server, Screen::Uhd },
     };
     std::vector<Samples> samples(cases.size());
     for (int round = -1; round < runs; ++round) {

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BenchPhotos.h"
 #include "Files.h"
 #include "PictureFiles.h"
 #include "PictureProbe.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +24,8 @@ private Q_SLOTS:
     void decodesAtTheShownSize_data();
     void decodesAtTheShownSize();
     void exifTurnedPhotoFits();
+    void photoPixelsAsQtReadsThem_data();
+    void photoPixelsAsQtReadsThem();
     void misnamedPicturesShow_data();
     void misnamedPicturesShow();
     void badPictures_data();
@@ -141,6 +147,85 @@ void PicturesTest::exifTurnedPhotoFits()
     // The red band along the stored top edge now runs down the right side.
     QVERIFY(qRed(pic.image.pixel(295, 200)) > 200);
     QVERIFY(qRed(pic.image.pixel(150, 5)) < 100);
+}
+
+namespace {
+
+// What the room showed before it decoded photos itself: Qt's reader, scaled
+// and turned by it, then premultiplied with white made transparent.
+QImage asQtReadsIt(const QString &path, const QSize &box)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize shown = turned ? reader.size().transposed() : reader.size();
+    if (!readsWhole(shown, box)) {
+        const QSize fit
+            = FitRect(box.width(), box.height(), shown.width(), shown.height(), 1.0).size();
+        reader.setScaledSize(turned ? fit.transposed() : fit);
+    }
+    QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = qAlpha(line[x]);
+            if (qRed(line[x]) == a && qGreen(line[x]) == a && qBlue(line[x]) == a)
+                line[x] = 0;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+void PicturesTest::photoPixelsAsQtReadsThem_data()
+{
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("progressive");
+    // Boxes in the ratio of 1920 × 1080 and 3840 × 2160 to a 12 MP photo, so
+    // that libjpeg's scaling takes 3/8 and 6/8 before the smooth scale.
+    QTest::newRow("full HD") << QSize(960, 540) << 1 << false;
+    QTest::newRow("4K") << QSize(1920, 1080) << 1 << false;
+    QTest::newRow("an exact eighth") << QSize(1000, 1000) << 1 << false;
+    QTest::newRow("a tiny box") << QSize(90, 60) << 1 << false;
+    QTest::newRow("whole") << QSize() << 1 << false;
+    QTest::newRow("progressive") << QSize(960, 540) << 1 << true;
+    for (int orientation = 2; orientation <= 8; ++orientation)
+        QTest::addRow("EXIF orientation %d", orientation)
+            << QSize(960, 540) << orientation << false;
+}
+
+// The photo decoded in strips shows the very pixels Qt's reader gave.
+void PicturesTest::photoPixelsAsQtReadsThem()
+{
+    QFETCH(QSize, box);
+    QFETCH(int, orientation);
+    QFETCH(bool, progressive);
+    QImage photo = BenchPhotos::photo(3, QSize(2000, 1500));
+    QPainter(&photo).fillRect(100, 100, 400, 300, Qt::white);
+    QByteArray bytes;
+    if (progressive) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        QVERIFY(writer.write(photo));
+    } else {
+        bytes = BenchPhotos::phoneJpeg(photo, orientation);
+    }
+    const QString path = file(QStringLiteral("strips.jpg"), bytes);
+    const QImage expected = asQtReadsIt(path, box);
+    const Picture pic = ReadPic(path, box);
+    QCOMPARE(pic.image.size(), expected.size());
+    QCOMPARE(pic.image.format(), expected.format());
+    QVERIFY(pic.image == expected);
+    // The white patch is see-through.
+    if (orientation == 1)
+        QCOMPARE(
+            pic.image.pixelColor(pic.image.width() * 150 / 2000, pic.image.height() * 150 / 1500)
+                .alpha(),
+            0);
 }
 
 void PicturesTest::misnamedPicturesShow_data()

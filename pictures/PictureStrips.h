@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The room's fast reads: a JPEG decoded in strips on several threads, and a
+// picture's own pixel passes split the same way. Only PictureRead uses them;
+// every other file is read through Qt's image reader.
+#pragma once
+
+#include <QImage>
+#include <QImageIOHandler>
+
+#include <functional>
+#include <optional>
+
+namespace PictureStrips {
+
+// Runs pass(from, to) over [0, count) in a few parts at once, one of them on
+// this thread; a part no thread has taken yet runs here too, so a busy or a
+// two-core machine only waits for work it could not share.
+void inParts(int count, int least, const std::function<void(int from, int to)> &pass);
+
+// Premultiplies an RGB32 or ARGB32 image in place (in parts) and, if asked,
+// makes premultiplied white of any alpha fully transparent.
+void finish(QImage &image, bool whiteTransparent);
+
+#ifdef TIROLLA_JPEG_STRIPS
+struct JpegHeader
+{
+    QSize stored;
+    QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone;
+};
+
+// The size and the EXIF turn of a colour JPEG this reader decodes: not for
+// grey or CMYK files, nor for what libjpeg cannot read (Qt then reads them).
+std::optional<JpegHeader> jpegHeader(const uchar *data, qint64 size);
+
+// Decodes such a JPEG at the least of libjpeg's eighths that still covers
+// `atLeast` (no size: whole), as RGB32, in strips on several threads. Null
+// when the file turns out unreadable.
+QImage decodeJpeg(const uchar *data, qint64 size, const QSize &atLeast);
+
+#endif
+
+// Turns an image the way an EXIF orientation asks.
+QImage turned(const QImage &image, QImageIOHandler::Transformations turn);
+
+} // namespace PictureStrips
