@@ -9,7 +9,6 @@
 #include <cstring>
 
 namespace {
-
 // Libjpeg fills a cut-short file with grey and reports success; a picture
 // half grey is not what the set holds, so such a file counts as unreadable.
 bool jpegFileIsComplete(const QString &path)
@@ -59,6 +58,21 @@ std::optional<QSize> decodeSize(const QSize &shown, const QSize &box, bool turne
     return turned ? scaled.transposed() : scaled;
 }
 
+// A file read through its mapping (or nothing when it cannot be mapped).
+struct Mapped
+{
+    QFile file;
+    const uchar *data = nullptr;
+    qint64 size = 0;
+
+    explicit Mapped(const QString &path)
+        : file(path)
+    {
+        size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
+        data = size > 0 ? file.map(0, size) : nullptr;
+    }
+};
+
 #ifdef TIROLLA_JPEG_STRIPS
 // A colour JPEG decoded in strips on several threads: the pixels Qt's reader
 // gives (the same eighth of libjpeg's scaling, the same smooth scale after
@@ -67,14 +81,11 @@ std::optional<QSize> decodeSize(const QSize &shown, const QSize &box, bool turne
 std::optional<std::optional<Picture>> readJpegInStrips(
     const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const Mapped file(path);
+    if (!file.data)
         return std::nullopt;
-    const qint64 size = file.size();
-    const uchar *data = size > 0 ? file.map(0, size) : nullptr;
-    if (!data)
-        return std::nullopt;
-    const std::optional<PictureStrips::JpegHeader> header = PictureStrips::jpegHeader(data, size);
+    const std::optional<PictureStrips::JpegHeader> header
+        = PictureStrips::jpegHeader(file.data, file.size);
     if (!header)
         return std::nullopt;
     const QSize stored = header->stored;
@@ -86,9 +97,9 @@ std::optional<std::optional<Picture>> readJpegInStrips(
         = box.isValid() ? decodeSize(shown, box, turned) : std::nullopt;
     if (scaled && scaling == Scaling::NoneOrSkip)
         return std::optional<Picture>();
-    if (!JpegIsComplete(data, size))
+    if (!JpegIsComplete(file.data, file.size))
         return Picture {};
-    QImage image = PictureStrips::decodeJpeg(data, size, scaled.value_or(QSize()));
+    QImage image = PictureStrips::decodeJpeg(file.data, file.size, scaled.value_or(QSize()));
     if (image.isNull())
         return Picture {};
     if (scaled && image.size() != *scaled) {
@@ -99,6 +110,34 @@ std::optional<std::optional<Picture>> readJpegInStrips(
     image = PictureStrips::turned(image, header->turn);
     PictureStrips::finish(image, whiteTransparent);
     return Picture { image, shown, path };
+}
+#endif
+
+#ifdef TIROLLA_PNG_STRIPS
+// A PNG in strips (the sample sets' pictures) decoded on several threads:
+// the pixels Qt's reader gives, premultiplied, then scaled as Qt's reader
+// scales. Nothing for any other PNG, or a broken one: Qt's reader reads it.
+std::optional<std::optional<Picture>> readPngInStrips(
+    const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
+{
+    const Mapped file(path);
+    const std::optional<QSize> stored
+        = file.data ? PictureStrips::stripPngSize(file.data, file.size) : std::nullopt;
+    if (!stored)
+        return std::nullopt;
+    if (qint64(stored->width()) * stored->height() > MaxPicturePixels)
+        return Picture {};
+    const std::optional<QSize> scaled
+        = box.isValid() ? decodeSize(*stored, box, false) : std::nullopt;
+    if (scaled && scaling == Scaling::NoneOrSkip)
+        return std::optional<Picture>();
+    QImage image = PictureStrips::decodeStripPng(file.data, file.size);
+    if (image.isNull())
+        return std::nullopt;
+    if (scaled)
+        image = image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    PictureStrips::finish(image, whiteTransparent);
+    return Picture { image, *stored, path };
 }
 #endif
 
@@ -124,9 +163,16 @@ bool readsWhole(const QSize &shown, const QSize &box)
 std::optional<Picture> readPicture(
     const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
 {
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
 #ifdef TIROLLA_JPEG_STRIPS
-    if (isJpeg(QFileInfo(path).suffix().toLower().toLatin1())) {
+    if (isJpeg(suffix)) {
         if (auto read = readJpegInStrips(path, box, whiteTransparent, scaling))
+            return *std::move(read);
+    }
+#endif
+#ifdef TIROLLA_PNG_STRIPS
+    if (suffix == "png") {
+        if (auto read = readPngInStrips(path, box, whiteTransparent, scaling))
             return *std::move(read);
     }
 #endif

@@ -11,11 +11,19 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #ifdef TIROLLA_JPEG_STRIPS
 #include <jpeglib.h>
+#endif
+#ifdef TIROLLA_PNG_STRIPS
+#include "pictures/StripPng.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
 #endif
 
 namespace PictureStrips {
@@ -25,7 +33,8 @@ namespace {
 // Parts beyond this gain little and cost a thread each.
 constexpr int MostParts = 6;
 // A JPEG strip's entropy decoding still runs from the file's start, so past
-// three parts the first one hardly gets shorter.
+// three parts the first one hardly gets shorter where the rest of decoding
+// is cheap (at half size or less); at larger sizes six still gain.
 constexpr int MostJpegParts = 3;
 // Rows whose fresh pages a strip asks for at once, ahead of decoding them:
 // on a virtual machine one fault at a time costs a third of the decoding.
@@ -310,10 +319,14 @@ QImage decodeJpeg(const uchar *data, qint64 size, const QSize &atLeast)
     const qsizetype stride = image.bytesPerLine();
     // A progressive file's strips would each decode every scan of the whole
     // picture first: one part.
-    const int parts = scale->progressive ? 1 : partsFor(scale->out.height(), 4 * scale->mcuRows);
-    // Measured: skipping a row costs 0.45 of decoding it whole, 0.65 scaled.
-    const std::vector<int> bounds
-        = jpegBounds(scale->out.height(), parts, scale->num == 8 ? 0.45 : 0.65, scale->mcuRows);
+    // Measured on a 12 MP photo: skipping a row costs 0.44 of decoding it at
+    // full size, 0.38 at 6/8 and 0.65-0.7 at half size or less (where the
+    // scaled transform is cheap).
+    const double skipped = scale->num == 8 ? 0.44 : scale->num > 4 ? 0.38 : 0.68;
+    const int parts = scale->progressive ? 1
+                                         : std::min(scale->num > 4 ? MostParts : MostJpegParts,
+                                             partsFor(scale->out.height(), 4 * scale->mcuRows));
+    const std::vector<int> bounds = jpegBounds(scale->out.height(), parts, skipped, scale->mcuRows);
     std::atomic<bool> failed { false };
     const int num = scale->num;
     runParts(bounds, [&](int from, int to) {
@@ -324,5 +337,193 @@ QImage decodeJpeg(const uchar *data, qint64 size, const QSize &atLeast)
 }
 
 #endif // TIROLLA_JPEG_STRIPS
+
+#ifdef TIROLLA_PNG_STRIPS
+
+namespace {
+
+struct StripLayout
+{
+    QSize size;
+    int rows = 0;
+    std::vector<std::pair<const uchar *, quint32>> strips;
+};
+
+quint32 bigEndian(const uchar *p)
+{
+    return qFromBigEndian<quint32>(p);
+}
+
+// Every chunk whole and sound (its CRC), the header and the strips as
+// StripPng.h lays them out, and nothing Qt's reader would apply to the
+// colours (gamma, chromaticities, a colour profile, an EXIF turn).
+std::optional<StripLayout> stripLayout(const uchar *data, qint64 size)
+{
+    static const uchar signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    if (size < 8 || std::memcmp(data, signature, 8) != 0)
+        return std::nullopt;
+    StripLayout layout;
+    bool ended = false;
+    for (qint64 at = 8; !ended;) {
+        if (size - at < 12)
+            return std::nullopt;
+        const quint32 length = bigEndian(data + at);
+        if (length > quint32(size - at - 12))
+            return std::nullopt;
+        const uchar *type = data + at + 4;
+        const uchar *body = type + 4;
+        if (crc32(0, type, length + 4) != bigEndian(body + length))
+            return std::nullopt;
+        const auto is = [type](const char *name) {
+            return std::memcmp(type, name, 4) == 0;
+        };
+        const bool first = at == 8;
+        at += 12 + qint64(length);
+        if (first != is("IHDR"))
+            return std::nullopt;
+        if (first) {
+            // 8-bit RGBA, deflate, the one filter set, not interlaced.
+            static const uchar rgba[5] = { 8, 6, 0, 0, 0 };
+            if (length != 13 || std::memcmp(body + 8, rgba, 5) != 0)
+                return std::nullopt;
+            layout.size = QSize(
+                int(qMin(bigEndian(body), 1u << 30)), int(qMin(bigEndian(body + 4), 1u << 30)));
+        } else if (is(StripPng::Chunk)) {
+            if (length != 4 || !layout.strips.empty())
+                return std::nullopt;
+            layout.rows = int(qMin(bigEndian(body), 1u << 30));
+        } else if (is("IDAT")) {
+            layout.strips.emplace_back(body, length);
+        } else if (is("IEND")) {
+            ended = true;
+        } else if (!(type[0] & 0x20) || is("gAMA") || is("cHRM") || is("iCCP") || is("sRGB")
+            || is("eXIf")) {
+            return std::nullopt; // a critical chunk (a palette), or one for the colours
+        }
+    }
+    const qint64 strips
+        = layout.rows > 0 ? (qint64(layout.size.height()) + layout.rows - 1) / layout.rows : -1;
+    if (layout.size.isEmpty() || qint64(layout.strips.size()) != strips)
+        return std::nullopt;
+    return layout;
+}
+
+int paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Undoes a row's filter in place; false for a type PNG has not.
+bool unfilter(int type, uchar *row, const uchar *above, int bytes)
+{
+    constexpr int pixel = 4;
+    switch (type) {
+    case 0:
+        return true;
+    case 1:
+        for (int i = pixel; i < bytes; ++i)
+            row[i] = uchar(row[i] + row[i - pixel]);
+        return true;
+    case 2:
+        for (int i = 0; i < bytes; ++i)
+            row[i] = uchar(row[i] + above[i]);
+        return true;
+    case 3:
+        for (int i = 0; i < bytes; ++i)
+            row[i] = uchar(row[i] + ((i >= pixel ? row[i - pixel] : 0) + above[i]) / 2);
+        return true;
+    case 4:
+        for (int i = 0; i < pixel; ++i)
+            row[i] = uchar(row[i] + above[i]);
+        for (int i = pixel; i < bytes; ++i)
+            row[i] = uchar(row[i] + paeth(row[i - pixel], above[i], above[i - pixel]));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Strip k of the layout into its rows of lines, premultiplied.
+bool decodeStrip(const StripLayout &layout, int k, uchar *lines, qsizetype stride)
+{
+    const int width = layout.size.width();
+    const int top = k * layout.rows;
+    const int end = std::min(top + layout.rows, layout.size.height());
+    const int bytes = width * 4;
+    auto [in, length] = layout.strips[size_t(k)];
+    if (k == 0) {
+        // The zlib stream's header: deflate, no preset dictionary.
+        if (length < 2 || (in[0] & 0x0f) != 8 || (in[1] & 0x20) || ((in[0] << 8) | in[1]) % 31)
+            return false;
+        in += 2;
+        length -= 2;
+    }
+    z_stream zip {};
+    if (inflateInit2(&zip, -15) != Z_OK)
+        return false;
+    zip.next_in = const_cast<Bytef *>(in);
+    zip.avail_in = length;
+    std::vector<uchar> buffer(2 * size_t(bytes + 1));
+    uchar *row = buffer.data();
+    uchar *above = row + bytes + 1;
+    bool ok = true;
+    Platform::prepareForWriting(lines + stride * top, stride * (end - top));
+    for (int y = top; ok && y < end; ++y) {
+        zip.next_out = row;
+        zip.avail_out = uInt(bytes + 1);
+        while (ok && zip.avail_out > 0) {
+            const int done = inflate(&zip, Z_SYNC_FLUSH);
+            // The stream's end or its input's before the row's: broken.
+            ok = done == Z_OK || (done == Z_STREAM_END && zip.avail_out == 0);
+            if (done == Z_STREAM_END)
+                break;
+        }
+        // A strip's first row looks at no row above.
+        ok = ok && (y > top || row[0] <= 1)
+            && unfilter(row[0], row + 1, y > top ? above + 1 : nullptr, bytes);
+        if (!ok)
+            break;
+        auto *line = reinterpret_cast<quint32 *>(lines + stride * y);
+        const uchar *p = row + 1;
+        for (int x = 0; x < width; ++x, p += 4)
+            line[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+        std::swap(row, above);
+    }
+    inflateEnd(&zip);
+    return ok;
+}
+
+} // namespace
+
+std::optional<QSize> stripPngSize(const uchar *data, qint64 size)
+{
+    if (const std::optional<StripLayout> layout = stripLayout(data, size))
+        return layout->size;
+    return std::nullopt;
+}
+
+QImage decodeStripPng(const uchar *data, qint64 size)
+{
+    const std::optional<StripLayout> layout = stripLayout(data, size);
+    if (!layout)
+        return {};
+    QImage image(layout->size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    uchar *lines = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    std::atomic<bool> failed { false };
+    inParts(int(layout->strips.size()), 1, [&](int from, int to) {
+        for (int k = from; k < to && !failed; ++k) {
+            if (!decodeStrip(*layout, k, lines, stride))
+                failed = true;
+        }
+    });
+    return failed ? QImage() : image;
+}
+
+#endif // TIROLLA_PNG_STRIPS
 
 } // namespace PictureStrips

@@ -39,6 +39,17 @@ QImage decodeJpeg(const uchar *data, qint64 size, const QSize &atLeast);
 
 #endif
 
+#ifdef TIROLLA_PNG_STRIPS
+// The size of a PNG in strips (pictures/StripPng.h) that this reader
+// decodes: 8-bit RGBA, nothing that changes its colours. Nothing for any
+// other PNG (Qt then reads it).
+std::optional<QSize> stripPngSize(const uchar *data, qint64 size);
+
+// Decodes such a PNG whole, premultiplied, its strips on several threads:
+// the pixels Qt's reader gives, premultiplied. Null when it turns out broken.
+QImage decodeStripPng(const uchar *data, qint64 size);
+#endif
+
 // Turns an image the way an EXIF orientation asks.
 QImage turned(const QImage &image, QImageIOHandler::Transformations turn);
 

@@ -2,6 +2,7 @@
 // The common format of every sample picture.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -29,6 +30,10 @@ QImage fitted(const QImage &image);
 // sheep's wool, an eye) are toned down a little so they stay visible.
 void keepWhitesVisible(QImage &image);
 
-// Writes the finished picture as PNG; false when it cannot be written.
+// The picture as an 8-bit RGBA PNG in strips that decode on their own
+// (pictures/StripPng.h); empty if zlib fails.
+QByteArray stripPng(const QImage &picture);
+
+// Writes the finished picture as such a PNG; false when it cannot be written.
 bool save(QImage image, const QString &path);
 } // namespace SamplePicture

@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "PictureFiles.h"
 #include "PictureProbe.h"
+#include "sets/Picture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
 
 class PicturesTest : public QObject
 {
@@ -26,6 +30,8 @@ private Q_SLOTS:
     void exifTurnedPhotoFits();
     void photoPixelsAsQtReadsThem_data();
     void photoPixelsAsQtReadsThem();
+    void stripPngAsQtReadsIt_data();
+    void stripPngAsQtReadsIt();
     void misnamedPicturesShow_data();
     void misnamedPicturesShow();
     void badPictures_data();
@@ -151,6 +157,21 @@ void PicturesTest::exifTurnedPhotoFits()
 
 namespace {
 
+// Premultiplied, with premultiplied white of any alpha made transparent.
+QImage whiteSeeThrough(const QImage &read)
+{
+    QImage image = read.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = qAlpha(line[x]);
+            if (qRed(line[x]) == a && qGreen(line[x]) == a && qBlue(line[x]) == a)
+                line[x] = 0;
+        }
+    }
+    return image;
+}
+
 // What the room showed before it decoded photos itself: Qt's reader, scaled
 // and turned by it, then premultiplied with white made transparent.
 QImage asQtReadsIt(const QString &path, const QSize &box)
@@ -164,16 +185,34 @@ QImage asQtReadsIt(const QString &path, const QSize &box)
             = FitRect(box.width(), box.height(), shown.width(), shown.height(), 1.0).size();
         reader.setScaledSize(turned ? fit.transposed() : fit);
     }
-    QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int a = qAlpha(line[x]);
-            if (qRed(line[x]) == a && qGreen(line[x]) == a && qBlue(line[x]) == a)
-                line[x] = 0;
+    return whiteSeeThrough(reader.read());
+}
+
+// The scale Qt's reader gives a PNG averages unpremultiplied colours, and so
+// darkens soft edges a little; the room scales premultiplied, as Qt's
+// smooth scale does.
+QImage premultipliedScale(const QString &path, const QSize &box)
+{
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize fit = FitRect(box.width(), box.height(), image.width(), image.height(), 1.0).size();
+    return whiteSeeThrough(image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// The largest difference of a colour or the alpha between a and b, over
+// the pixels opaque in both (or over the others).
+int largestDifference(const QImage &a, const QImage &b, bool opaque)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if ((qAlpha(p) == 255 && qAlpha(q) == 255) != opaque)
+                continue;
+            most = std::max({ most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
         }
     }
-    return image;
+    return most;
 }
 
 } // namespace
@@ -226,6 +265,93 @@ void PicturesTest::photoPixelsAsQtReadsThem()
             pic.image.pixelColor(pic.image.width() * 150 / 2000, pic.image.height() * 150 / 1500)
                 .alpha(),
             0);
+}
+
+namespace {
+
+// A drawing like the sample sets': transparent around it, soft edges, a
+// white patch (made see-through), a near-white one (kept) and a gradient of
+// alpha; 300 rows, so its last strip is a short one.
+QImage drawing()
+{
+    QImage image(400, 300, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter g(&image);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0x37, 0x47, 0x4f), 7));
+    g.setBrush(QColor(0xe5, 0x39, 0x35));
+    g.drawEllipse(QRectF(20.5, 30.5, 250, 230));
+    g.fillRect(60, 100, 50, 40, Qt::white);
+    g.fillRect(120, 100, 50, 40, QColor(243, 243, 243));
+    QLinearGradient fade(0, 0, 400, 0);
+    fade.setColorAt(0, QColor(30, 136, 229, 255));
+    fade.setColorAt(1, QColor(30, 136, 229, 0));
+    g.fillRect(0, 270, 400, 30, fade);
+    g.end();
+    return image;
+}
+
+// Chunk `type`'s data replaced (its CRC made right), or the bytes unchanged.
+QByteArray withChunk(QByteArray png, const char *type, const QByteArray &data)
+{
+    const qsizetype at = png.indexOf(type) - 4;
+    if (at < 4)
+        return png;
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+    QByteArray chunk = QByteArray(type, 4) + data;
+    const quint32 crc = qToBigEndian(
+        quint32(crc32(0, reinterpret_cast<const uchar *>(chunk.constData()), uInt(chunk.size()))));
+    const quint32 size = qToBigEndian(quint32(data.size()));
+    chunk = QByteArray(reinterpret_cast<const char *>(&size), 4) + chunk
+        + QByteArray(reinterpret_cast<const char *>(&crc), 4);
+    return png.replace(at, 12 + length, chunk);
+}
+
+} // namespace
+
+void PicturesTest::stripPngAsQtReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<bool>("inStrips");
+    const QByteArray png = SamplePicture::stripPng(drawing());
+    QTest::newRow("whole") << png << QSize() << true;
+    QTest::newRow("in a larger box") << png << QSize(800, 600) << true;
+    QTest::newRow("scaled") << png << QSize(250, 250) << true;
+    QTest::newRow("scaled very small") << png << QSize(17, 40) << true;
+    // Broken or not laid out in strips: Qt's reader reads them as before.
+    const QByteArray wrongRows = withChunk(png, "stRP", QByteArray("\0\0\0\x20", 4));
+    QTest::newRow("strips of other rows") << wrongRows << QSize(250, 250) << false;
+    QTest::newRow("with a gamma")
+        << withChunk(png, "stRP", QByteArray("\0\0\0\x40", 4)).replace("stRP", "gAMA")
+        << QSize(250, 250) << false;
+    QTest::newRow("cut short") << png.left(png.size() * 2 / 3) << QSize(250, 250) << false;
+    QTest::newRow("a CRC wrong") << png.left(png.size() - 20) + QByteArray(8, 'x') + png.right(12)
+                                 << QSize() << false;
+}
+
+// The sample sets' pictures are PNG files in strips (lossless: Qt's reader
+// shows the drawing). Read on several threads, they show Qt's reader's
+// pixels whole, and scaled as Qt scales premultiplied pictures: where they
+// are opaque, within a rounding of its PNG reader's scale; a broken one is
+// left to Qt's reader.
+void PicturesTest::stripPngAsQtReadsIt()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, box);
+    QFETCH(bool, inStrips);
+    const QString path = file(QStringLiteral("strips.png"), bytes);
+    if (QTest::currentDataTag() == QLatin1String("whole"))
+        QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32), drawing());
+    const QImage asBefore = asQtReadsIt(path, box);
+    const Picture pic = ReadPic(path, box);
+    QCOMPARE(pic.image.size(), asBefore.size());
+    if (!inStrips || readsWhole(pic.size, box)) {
+        QVERIFY(pic.image == asBefore);
+        return;
+    }
+    QVERIFY(pic.image == premultipliedScale(path, box));
+    QVERIFY(largestDifference(pic.image, asBefore, true) <= 1);
 }
 
 void PicturesTest::misnamedPicturesShow_data()

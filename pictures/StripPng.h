@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The layout of the sample sets' PNG files, which the build writes
+// (sets/Picture.cpp) and the pictures room reads on several threads at
+// once. Each is an ordinary 8-bit RGBA PNG that any reader shows; besides,
+// its rows come in strips that decode on their own:
+// - a chunk "stRP" before the image data holds the rows of a strip (4 bytes,
+//   big-endian); ancillary, private and unsafe to copy, so an editor that
+//   changes the pixels drops it;
+// - each strip is one IDAT chunk and ends on a full flush of the zlib
+//   stream, so its deflate data starts afresh (the first after the stream's
+//   two-byte header);
+// - the first row of a strip is filtered with None or Sub, which look at no
+//   row above.
+#pragma once
+
+namespace StripPng {
+inline constexpr char Chunk[] = "stRP";
+inline constexpr int Rows = 64;
+} // namespace StripPng
