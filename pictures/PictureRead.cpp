@@ -7,6 +7,31 @@
 #include <QImageReader>
 
 #include <cstring>
+#include <variant>
+
+namespace PictureStrips {
+
+// A picture decoded in strips but not yet fitted: the pixels of a colour
+// JPEG at one of libjpeg's eighths (RGB32), or of a PNG in strips whole
+// (premultiplied); null when the file turned out unreadable.
+struct Decoded
+{
+    bool jpeg = false;
+    QSize stored;
+    QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone;
+    int eighth = 8;
+    QImage pixels;
+
+    QSize shown() const
+    {
+        return turn & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+    }
+    bool turned() const { return turn & QImageIOHandler::TransformationRotate90; }
+};
+
+} // namespace PictureStrips
+
+using StripDecode = PictureStrips::Decoded;
 
 namespace {
 // Libjpeg fills a cut-short file with grey and reports success; a picture
@@ -73,73 +98,88 @@ struct Mapped
     }
 };
 
-#ifdef TIROLLA_JPEG_STRIPS
-// A colour JPEG decoded in strips on several threads: the pixels Qt's reader
-// gives (the same eighth of libjpeg's scaling, the same smooth scale after
-// it, the same turn), in a fraction of the time. Nothing when the file is
-// not such a JPEG: Qt's reader reads it then.
-std::optional<std::optional<Picture>> readJpegInStrips(
-    const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
+// Scaled to `scaled` (nothing: as decoded), turned upright and finished:
+// the picture as Qt's reader would have given it for that size.
+Picture fitted(StripDecode decode, const std::optional<QSize> &scaled, bool whiteTransparent,
+    const QString &path)
+{
+    QImage image = std::move(decode.pixels);
+    if (image.isNull())
+        return Picture {};
+    if (scaled && image.size() != *scaled) {
+        // A JPEG is opaque, so the same pixels; Qt spreads this scale over
+        // its threads.
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        image = image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image = PictureStrips::turned(image, decode.turn);
+    PictureStrips::finish(image, whiteTransparent);
+    return Picture { image, decode.shown(), path };
+}
+
+// What a strip read of path does for box: a picture to show (too big, cut
+// short or unreadable: null), nothing when the box would scale it and
+// scaling was not asked for, or, with `decodeOnly`, the decode for box.
+// Nothing at all (the outer optional) for a file that is no such JPEG or
+// PNG: Qt's reader reads it.
+using StripRead = std::variant<Picture, std::monostate, StripDecode>;
+
+std::optional<StripRead> readInStrips(
+    const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling, bool decodeOnly)
 {
     const Mapped file(path);
     if (!file.data)
         return std::nullopt;
-    const std::optional<PictureStrips::JpegHeader> header
-        = PictureStrips::jpegHeader(file.data, file.size);
-    if (!header)
-        return std::nullopt;
-    const QSize stored = header->stored;
-    if (qint64(stored.width()) * stored.height() > MaxPicturePixels)
-        return Picture {};
-    const bool turned = header->turn & QImageIOHandler::TransformationRotate90;
-    const QSize shown = turned ? stored.transposed() : stored;
-    const std::optional<QSize> scaled
-        = box.isValid() ? decodeSize(shown, box, turned) : std::nullopt;
-    if (scaled && scaling == Scaling::NoneOrSkip)
-        return std::optional<Picture>();
-    if (!JpegIsComplete(file.data, file.size))
-        return Picture {};
-    QImage image = PictureStrips::decodeJpeg(file.data, file.size, scaled.value_or(QSize()));
-    if (image.isNull())
-        return Picture {};
-    if (scaled && image.size() != *scaled) {
-        // Opaque, so the same pixels; Qt spreads this scale over its threads.
-        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-        image = image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    StripDecode decode;
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+#ifdef TIROLLA_JPEG_STRIPS
+    if (isJpeg(suffix)) {
+        const std::optional<PictureStrips::JpegHeader> header
+            = PictureStrips::jpegHeader(file.data, file.size);
+        if (!header)
+            return std::nullopt;
+        decode.jpeg = true;
+        decode.stored = header->stored;
+        decode.turn = header->turn;
     }
-    image = PictureStrips::turned(image, header->turn);
-    PictureStrips::finish(image, whiteTransparent);
-    return Picture { image, shown, path };
-}
 #endif
-
 #ifdef TIROLLA_PNG_STRIPS
-// A PNG in strips (the sample sets' pictures) decoded on several threads:
-// the pixels Qt's reader gives, premultiplied, then scaled as Qt's reader
-// scales. Nothing for any other PNG, or a broken one: Qt's reader reads it.
-std::optional<std::optional<Picture>> readPngInStrips(
-    const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
-{
-    const Mapped file(path);
-    const std::optional<QSize> stored
-        = file.data ? PictureStrips::stripPngSize(file.data, file.size) : std::nullopt;
-    if (!stored)
+    if (suffix == "png") {
+        const std::optional<QSize> stored = PictureStrips::stripPngSize(file.data, file.size);
+        if (!stored)
+            return std::nullopt;
+        decode.stored = *stored;
+    }
+#endif
+    if (!decode.stored.isValid())
         return std::nullopt;
-    if (qint64(stored->width()) * stored->height() > MaxPicturePixels)
+    if (qint64(decode.stored.width()) * decode.stored.height() > MaxPicturePixels)
         return Picture {};
     const std::optional<QSize> scaled
-        = box.isValid() ? decodeSize(*stored, box, false) : std::nullopt;
-    if (scaled && scaling == Scaling::NoneOrSkip)
-        return std::optional<Picture>();
-    QImage image = PictureStrips::decodeStripPng(file.data, file.size);
-    if (image.isNull())
-        return std::nullopt;
-    if (scaled)
-        image = image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    PictureStrips::finish(image, whiteTransparent);
-    return Picture { image, *stored, path };
-}
+        = box.isValid() ? decodeSize(decode.shown(), box, decode.turned()) : std::nullopt;
+    if (scaled && scaling == Scaling::NoneOrSkip && !decodeOnly)
+        return std::monostate {};
+#ifdef TIROLLA_JPEG_STRIPS
+    if (decode.jpeg) {
+        if (!JpegIsComplete(file.data, file.size))
+            return Picture {};
+        decode.eighth = PictureStrips::jpegEighth(decode.stored, scaled.value_or(QSize()));
+        decode.pixels = PictureStrips::decodeJpeg(file.data, file.size, decode.eighth);
+        if (decode.pixels.isNull())
+            return Picture {};
+    }
 #endif
+#ifdef TIROLLA_PNG_STRIPS
+    if (!decode.jpeg) {
+        decode.pixels = PictureStrips::decodeStripPng(file.data, file.size);
+        if (decode.pixels.isNull())
+            return std::nullopt; // broken: as Qt's reader reads it
+    }
+#endif
+    if (decodeOnly && scaled)
+        return decode;
+    return fitted(std::move(decode), scaled, whiteTransparent, path);
+}
 
 // The length field of a marker segment at p (just after the marker), or -1.
 qint64 segmentLength(const uchar *p, const uchar *end)
@@ -163,19 +203,11 @@ bool readsWhole(const QSize &shown, const QSize &box)
 std::optional<Picture> readPicture(
     const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling)
 {
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-#ifdef TIROLLA_JPEG_STRIPS
-    if (isJpeg(suffix)) {
-        if (auto read = readJpegInStrips(path, box, whiteTransparent, scaling))
-            return *std::move(read);
+    if (std::optional<StripRead> read = readInStrips(path, box, whiteTransparent, scaling, false)) {
+        if (Picture *pic = std::get_if<Picture>(&*read))
+            return std::move(*pic);
+        return std::nullopt;
     }
-#endif
-#ifdef TIROLLA_PNG_STRIPS
-    if (suffix == "png") {
-        if (auto read = readPngInStrips(path, box, whiteTransparent, scaling))
-            return *std::move(read);
-    }
-#endif
     QImageReader reader;
     openNamedBySuffix(reader, path);
     reader.setAutoTransform(true);
@@ -244,4 +276,44 @@ bool JpegIsComplete(const uchar *data, qint64 size)
         inScan = marker == 0xDA;
     }
     return false;
+}
+
+struct EarlyRead
+{
+    QString path;
+    std::optional<Picture> picture;
+    std::optional<StripDecode> decode;
+};
+
+std::shared_ptr<EarlyRead> readEarly(const QString &path, const QSize &bound)
+{
+    auto early = std::make_shared<EarlyRead>();
+    early->path = path;
+    if (std::optional<StripRead> read
+        = readInStrips(path, bound, true, Scaling::NoneOrSkip, true)) {
+        if (Picture *pic = std::get_if<Picture>(&*read))
+            early->picture = std::move(*pic);
+        else if (StripDecode *decode = std::get_if<StripDecode>(&*read))
+            early->decode = std::move(*decode);
+        return early;
+    }
+    early->picture = readPicture(path, bound, true, Scaling::NoneOrSkip);
+    return early;
+}
+
+Picture readFor(const std::shared_ptr<EarlyRead> &early, const QSize &box)
+{
+    if (const std::optional<Picture> &pic = early->picture;
+        pic && (pic->isNull() || readsWhole(pic->size, box)))
+        return *pic;
+    if (early->decode) {
+        StripDecode &decode = *early->decode;
+        const std::optional<QSize> scaled
+            = box.isValid() ? decodeSize(decode.shown(), box, decode.turned()) : std::nullopt;
+        // A photo's decode serves where the box asks for the same eighth.
+        if (scaled
+            && (!decode.jpeg || PictureStrips::jpegEighth(decode.stored, *scaled) == decode.eighth))
+            return fitted(std::exchange(decode, {}), scaled, true, early->path);
+    }
+    return readPicture(early->path, box);
 }

@@ -6,6 +6,7 @@
 
 #include "pictures/Pictures.h"
 
+#include <memory>
 #include <optional>
 
 enum class Scaling {
@@ -21,6 +22,15 @@ enum class Scaling {
 std::optional<Picture> readPicture(
     const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling);
 Picture readPicture(const QString &path, const QSize &box, bool whiteTransparent = true);
+
+// A read begun before the box it is fitted into is known, for a box up to
+// bound: a picture shown whole in any such box is read at once; a photo or
+// a sample picture is decoded at once at the size the bound asks for, and
+// scaled once the box is known. Any other picture waits for the box.
+struct EarlyRead;
+std::shared_ptr<EarlyRead> readEarly(const QString &path, const QSize &bound);
+// What readPicture(path, box) gives, from the early read where it serves.
+Picture readFor(const std::shared_ptr<EarlyRead> &early, const QSize &box);
 
 // Whether a picture shown at this size is read whole for box (no box: always).
 bool readsWhole(const QSize &shown, const QSize &box);

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
+#include <memory>
 #include <vector>
 
 #ifdef TIROLLA_JPEG_STRIPS
@@ -73,6 +75,19 @@ void runParts(const std::vector<int> &bounds, const std::function<void(int, int)
 }
 
 } // namespace
+
+void startThreads()
+{
+    // Each task waits until all have started, so each gets a thread of its
+    // own; the caller does not wait.
+    const auto fill = [](QThreadPool &pool, int threads) {
+        auto started = std::make_shared<std::latch>(threads);
+        for (int i = 0; i < threads; ++i)
+            pool.start([started] { started->arrive_and_wait(); });
+    };
+    fill(stripPool(), MostParts - 1);
+    fill(*QThreadPool::globalInstance(), std::max(1, QThread::idealThreadCount() - 1));
+}
 
 void inParts(int count, int least, const std::function<void(int, int)> &pass)
 {
@@ -277,28 +292,20 @@ namespace {
 
 struct JpegScale
 {
-    int num = 8;
     QSize out;
     int mcuRows = 16;
     bool progressive = false;
 };
 
-// The least eighth whose output covers the size asked for.
-std::optional<JpegScale> jpegScale(const uchar *data, qint64 size, const QSize &atLeast)
+std::optional<JpegScale> jpegScale(const uchar *data, qint64 size, int eighth)
 {
     JpegScale scale;
-    const bool read = withJpeg(data, size, false, [&scale, atLeast](jpeg_decompress_struct &info) {
-        for (int n = 1; n <= 8; ++n) {
-            info.scale_num = unsigned(n);
-            info.scale_denom = 8;
-            jpeg_calc_output_dimensions(&info);
-            scale.num = n;
-            if (atLeast.isValid() && int(info.output_width) >= atLeast.width()
-                && int(info.output_height) >= atLeast.height())
-                break;
-        }
+    const bool read = withJpeg(data, size, false, [&scale, eighth](jpeg_decompress_struct &info) {
+        info.scale_num = unsigned(eighth);
+        info.scale_denom = 8;
+        jpeg_calc_output_dimensions(&info);
         scale.out = QSize(int(info.output_width), int(info.output_height));
-        scale.mcuRows = std::max(1, info.max_v_samp_factor * DCTSIZE * scale.num / 8);
+        scale.mcuRows = std::max(1, info.max_v_samp_factor * DCTSIZE * eighth / 8);
         scale.progressive = jpeg_has_multiple_scans(&info);
         return true;
     });
@@ -307,9 +314,22 @@ std::optional<JpegScale> jpegScale(const uchar *data, qint64 size, const QSize &
 
 } // namespace
 
-QImage decodeJpeg(const uchar *data, qint64 size, const QSize &atLeast)
+int jpegEighth(const QSize &stored, const QSize &atLeast)
 {
-    const std::optional<JpegScale> scale = jpegScale(data, size, atLeast);
+    // libjpeg's output at n/8 is the size times n/8, rounded up.
+    const auto at = [](int side, int n) {
+        return int((qint64(side) * n + 7) / 8);
+    };
+    for (int n = 1; atLeast.isValid() && n < 8; ++n) {
+        if (at(stored.width(), n) >= atLeast.width() && at(stored.height(), n) >= atLeast.height())
+            return n;
+    }
+    return 8;
+}
+
+QImage decodeJpeg(const uchar *data, qint64 size, int eighth)
+{
+    const std::optional<JpegScale> scale = jpegScale(data, size, eighth);
     if (!scale)
         return {};
     QImage image(scale->out, QImage::Format_RGB32);
@@ -317,20 +337,19 @@ QImage decodeJpeg(const uchar *data, qint64 size, const QSize &atLeast)
         return {};
     uchar *lines = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    // A progressive file's strips would each decode every scan of the whole
-    // picture first: one part.
     // Measured on a 12 MP photo: skipping a row costs 0.44 of decoding it at
     // full size, 0.38 at 6/8 and 0.65-0.7 at half size or less (where the
     // scaled transform is cheap).
-    const double skipped = scale->num == 8 ? 0.44 : scale->num > 4 ? 0.38 : 0.68;
+    const double skipped = eighth == 8 ? 0.44 : eighth > 4 ? 0.38 : 0.68;
+    // A progressive file's strips would each decode every scan of the whole
+    // picture first: one part.
     const int parts = scale->progressive ? 1
-                                         : std::min(scale->num > 4 ? MostParts : MostJpegParts,
+                                         : std::min(eighth > 4 ? MostParts : MostJpegParts,
                                              partsFor(scale->out.height(), 4 * scale->mcuRows));
     const std::vector<int> bounds = jpegBounds(scale->out.height(), parts, skipped, scale->mcuRows);
     std::atomic<bool> failed { false };
-    const int num = scale->num;
     runParts(bounds, [&](int from, int to) {
-        if (!decodeRows(data, size, num, lines, stride, from, to))
+        if (!decodeRows(data, size, eighth, lines, stride, from, to))
             failed = true;
     });
     return failed ? QImage() : image;

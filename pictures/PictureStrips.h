@@ -17,6 +17,10 @@ namespace PictureStrips {
 // two-core machine only waits for work it could not share.
 void inParts(int count, int least, const std::function<void(int from, int to)> &pass);
 
+// Starts the strips' threads and Qt's own pool's (which smooth scales) now,
+// without waiting for them, so that the first read finds them there.
+void startThreads();
+
 // Premultiplies an RGB32 or ARGB32 image in place (in parts) and, if asked,
 // makes premultiplied white of any alpha fully transparent.
 void finish(QImage &image, bool whiteTransparent);
@@ -32,11 +36,13 @@ struct JpegHeader
 // grey or CMYK files, nor for what libjpeg cannot read (Qt then reads them).
 std::optional<JpegHeader> jpegHeader(const uchar *data, qint64 size);
 
-// Decodes such a JPEG at the least of libjpeg's eighths that still covers
-// `atLeast` (no size: whole), as RGB32, in strips on several threads. Null
-// when the file turns out unreadable.
-QImage decodeJpeg(const uchar *data, qint64 size, const QSize &atLeast);
+// The least of libjpeg's eighths whose output covers `atLeast` for a JPEG
+// of this stored size (no size: 8, whole).
+int jpegEighth(const QSize &stored, const QSize &atLeast);
 
+// Decodes such a JPEG at that eighth, as RGB32, in strips on several
+// threads. Null when the file turns out unreadable.
+QImage decodeJpeg(const uchar *data, qint64 size, int eighth);
 #endif
 
 #ifdef TIROLLA_PNG_STRIPS

@@ -2,6 +2,7 @@
 #include "pictures/Pictures.h"
 #include "pictures/PictureRead.h"
 #include "pictures/PictureStore.h"
+#include "pictures/PictureStrips.h"
 
 #include <QFuture>
 #include <QHash>
@@ -53,8 +54,8 @@ OpeningRead::OpeningRead(const QString &path, const QSize &bound)
     : m_path(path)
     , m_file(fileKey(path))
 {
-    m_unscaled = QtConcurrent::run(&pictureStore().pool,
-        [path, bound] { return readPicture(path, bound, true, Scaling::NoneOrSkip); });
+    m_early
+        = QtConcurrent::run(&pictureStore().pool, [path, bound] { return readEarly(path, bound); });
 }
 
 void OpeningRead::forBox(const QSize &box)
@@ -65,17 +66,20 @@ void OpeningRead::forBox(const QSize &box)
         return;
     PictureStore &s = pictureStore();
     const int generation = s.generation.load();
-    s.startPendingAfter(key, generation, QFuture<void>(m_unscaled), [&] {
-        return m_unscaled.then(
-            &s.pool, [&s, key, path = m_path, box, generation](std::optional<Picture> read) {
-                // Unreadable, or read whole and shown so in this box: as
-                // readPicture would read it for the box.
-                if (!read || !(read->isNull() || readsWhole(read->size, box)))
-                    read = readPicture(path, box);
-                s.insert(key, *read);
+    s.startPendingAfter(key, generation, QFuture<void>(m_early), [&] {
+        return m_early.then(
+            &s.pool, [&s, key, box, generation](const std::shared_ptr<EarlyRead> &early) {
+                s.insert(key, readFor(early, box));
                 s.endPending(key, generation);
             });
     });
+}
+
+void PrepareFirstRead()
+{
+    PictureStrips::startThreads();
+    // The opening read's own thread.
+    pictureStore().pool.start([] {});
 }
 
 void PrefetchPics(const QStringList &paths, const QSize &box)

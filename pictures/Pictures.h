@@ -11,9 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
+struct EarlyRead;
 
 // A picture as read from a file. The image may be decoded smaller than the
 // file holds (just the size it is shown at); `size` is the file's full size
@@ -42,7 +44,9 @@ Picture LoadPic(const QString &path, const QSize &box = QSize());
 // out and shown, before the box it is shown in is known. A picture shown
 // unscaled in any box up to `bound` (the window's size: its canvas is never
 // larger) is read at once; one that may need scaling once forBox() names
-// the box. LoadPic(path, box) then takes it from the cache, or waits for it.
+// the box; a photo or a sample picture is decoded at once all the same, at
+// the size the bound asks for, and only scaled once the box is known.
+// LoadPic(path, box) then takes it from the cache, or waits for it.
 class OpeningRead
 {
 public:
@@ -54,8 +58,14 @@ public:
 private:
     QString m_path;
     QString m_file;
-    QFuture<std::optional<Picture>> m_unscaled;
+    QFuture<std::shared_ptr<EarlyRead>> m_early;
 };
+
+// Starts the threads the first picture is read on, so that they are there
+// when it begins (making one costs about a millisecond on a virtual
+// machine). For the start-up, right after the application object is made:
+// the read begins a few milliseconds later, with the first window.
+void PrepareFirstRead();
 
 // Reads the pictures into the cache in the background, at most as many as
 // fit in it beside two more (the one shown and the one a key brings), so a

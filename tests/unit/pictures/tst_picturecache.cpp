@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "PictureFiles.h"
 #include "PictureProbe.h"
+#include "sets/Picture.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -300,6 +301,13 @@ void PictureCacheTest::openingRead_data()
         << PictureFiles::png(QSize(620, 460), Qt::darkGreen) << canvas << false;
     QTest::newRow("larger than the window")
         << PictureFiles::jpeg(QSize(1600, 1200)) << canvas << false;
+    // Decoded before the box is known, at the eighth of its size that both
+    // the window and the canvas ask for: scaled once the box is known.
+    QTest::newRow("photo decoded early") << PictureFiles::jpeg(QSize(2000, 1500)) << canvas << true;
+    QImage drawing(1000, 800, QImage::Format_ARGB32);
+    drawing.fill(QColor(20, 160, 90, 200));
+    QTest::newRow("sample picture decoded early")
+        << SamplePicture::stripPng(drawing) << canvas << true;
     QTest::newRow("not a picture") << PictureFiles::randomBytes(3000) << canvas << true;
     QTest::newRow("no canvas size") << PictureFiles::jpeg(QSize(1600, 1200)) << QSize() << false;
 }
@@ -313,9 +321,13 @@ void PictureCacheTest::openingRead()
     QFETCH(QSize, box);
     QFETCH(bool, readAtOnce);
     const QSize window(640, 480);
-    const QString path = file(QStringLiteral("first.jpg"), bytes);
+    const QString path = file(
+        bytes.startsWith("\x89PNG") ? QStringLiteral("first.png") : QStringLiteral("first.jpg"),
+        bytes);
     const Picture plain = ReadPic(path, box);
 
+    // As the start-up does.
+    PrepareFirstRead();
     OpeningRead read(path, window);
     read.forBox(box);
     const Picture taken = LoadPic(path, box);
