@@ -80,7 +80,11 @@ void startThreads()
 {
     // Each task waits until all have started, so each gets a thread of its
     // own; the caller does not wait.
-    const auto fill = [](QThreadPool &pool, int threads) {
+    const auto fill = [](QThreadPool &pool, int wanted) {
+        // Never more than the pool runs at once, or the last would wait for ever.
+        const int threads = std::min(wanted, pool.maxThreadCount());
+        if (threads < 1)
+            return;
         auto started = std::make_shared<std::latch>(threads);
         for (int i = 0; i < threads; ++i)
             pool.start([started] { started->arrive_and_wait(); });
