@@ -94,8 +94,10 @@ void GameWindow::openGame()
         setGeometry(target->geometry());
     prepareOpen();
     showFullScreen();
-    Event_Open();
+    // While the first picture is read: the opening's display step waits
+    // for it.
     prepareBackingStore();
+    Event_Open();
     // The other screens after the game's own: its first picture goes first.
     m_covers->open();
 }

@@ -25,6 +25,8 @@ packages=(
   libxcb1-dev
   # the help archive (Help.vv) is a zip file
   libzip-dev
+  # photos and the sample sets' pictures decoded in strips on several threads
+  libjpeg-dev zlib1g-dev
   # Wayland: Qt's platform plugin, and what binding the keyboard-shortcuts
   # inhibitor needs (the protocol, its scanner, the window's surface)
   qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools wayland-protocols qt6-base-private-dev

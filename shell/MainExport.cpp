@@ -8,6 +8,7 @@
 #include "core/SoundPool.h"
 #include "core/Startup.h"
 #include "core/Translations.h"
+#include "pictures/Pictures.h"
 #include "shell/App.h"
 #include "shell/LauncherArguments.h"
 #include "shell/Wiring.h"
@@ -45,6 +46,9 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     if (!Platform::desktopAvailable(arguments.words()))
         return 1;
     QApplication application(arguments.argc(), arguments.argv());
+    // The first picture's read begins with the first window: its threads
+    // are up by then.
+    PrepareFirstRead();
     Platform::desktopReached();
     ChildSession::begin(arguments.words());
     StartupMark("runtime entered", entered);
