@@ -311,8 +311,12 @@ Picture readFor(const std::shared_ptr<EarlyRead> &early, const QSize &box)
         const std::optional<QSize> scaled
             = box.isValid() ? decodeSize(decode.shown(), box, decode.turned()) : std::nullopt;
         // A photo's decode serves where the box asks for the same eighth.
-        if (scaled
-            && (!decode.jpeg || PictureStrips::jpegEighth(decode.stored, *scaled) == decode.eighth))
+        bool serves = scaled.has_value();
+#ifdef TIROLLA_JPEG_STRIPS
+        serves = serves
+            && (!decode.jpeg || PictureStrips::jpegEighth(decode.stored, *scaled) == decode.eighth);
+#endif
+        if (serves)
             return fitted(std::exchange(decode, {}), scaled, true, early->path);
     }
     return readPicture(early->path, box);
