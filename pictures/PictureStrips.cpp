@@ -2,6 +2,7 @@
 #include "pictures/PictureStrips.h"
 #include "core/Platform.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
@@ -57,6 +58,9 @@ QThreadPool &stripPool()
     static QThreadPool *pool = [] {
         auto *made = new QThreadPool;
         made->setMaxThreadCount(MostParts);
+        // Its threads end with the application, not after it, while the
+        // process tears down (a leak check then stops every thread left).
+        qAddPostRoutine([] { stripPool().waitForDone(); });
         return made;
     }();
     return *pool;

@@ -351,7 +351,11 @@ void PicturesTest::stripPngAsQtReadsIt()
         return;
     }
     QVERIFY(pic.image == premultipliedScale(path, box));
-    QVERIFY(largestDifference(pic.image, asBefore, true) <= 1);
+    // Where opaque, within a rounding of Qt 6.4's reader, which scales the
+    // straight colours; 6.8's reader scales a PNG otherwise (up to 40 levels
+    // off the smooth scale), so there only the smooth scale above holds.
+    if (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
+        QVERIFY(largestDifference(pic.image, asBefore, true) <= 1);
 }
 
 void PicturesTest::misnamedPicturesShow_data()
