@@ -34,18 +34,31 @@ struct Decoded
 using StripDecode = PictureStrips::Decoded;
 
 namespace {
+// A file's bytes, read into memory (nothing when it cannot be read). Not
+// mapped: a file rewritten in the set meanwhile (a copy over it truncates it
+// first) would end a mapped read with SIGBUS.
+struct Loaded
+{
+    QByteArray bytes;
+    const uchar *data = nullptr;
+    qint64 size = 0;
+
+    explicit Loaded(const QString &path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        size = bytes.size();
+        data = size > 0 ? reinterpret_cast<const uchar *>(bytes.constData()) : nullptr;
+    }
+};
+
 // Libjpeg fills a cut-short file with grey and reports success; a picture
 // half grey is not what the set holds, so such a file counts as unreadable.
 bool jpegFileIsComplete(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    if (const uchar *mapped = file.map(0, size))
-        return JpegIsComplete(mapped, size);
-    const QByteArray bytes = file.readAll();
-    return JpegIsComplete(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+    const Loaded file(path);
+    return file.data && JpegIsComplete(file.data, file.size);
 }
 
 // A reader left to find the format asks every image plugin whether it knows
@@ -83,21 +96,6 @@ std::optional<QSize> decodeSize(const QSize &shown, const QSize &box, bool turne
     return turned ? scaled.transposed() : scaled;
 }
 
-// A file read through its mapping (or nothing when it cannot be mapped).
-struct Mapped
-{
-    QFile file;
-    const uchar *data = nullptr;
-    qint64 size = 0;
-
-    explicit Mapped(const QString &path)
-        : file(path)
-    {
-        size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
-        data = size > 0 ? file.map(0, size) : nullptr;
-    }
-};
-
 // Scaled to `scaled` (nothing: as decoded), turned upright and finished:
 // the picture as Qt's reader would have given it for that size.
 Picture fitted(StripDecode decode, const std::optional<QSize> &scaled, bool whiteTransparent,
@@ -127,7 +125,7 @@ using StripRead = std::variant<Picture, std::monostate, StripDecode>;
 std::optional<StripRead> readInStrips(
     const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling, bool decodeOnly)
 {
-    const Mapped file(path);
+    const Loaded file(path);
     if (!file.data)
         return std::nullopt;
     StripDecode decode;
