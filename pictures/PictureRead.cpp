@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/PictureRead.h"
 #include "pictures/PictureStrips.h"
+#ifdef TIROLLA_PNG_STRIPS
+#include "pictures/StripPng.h"
+#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +99,28 @@ std::optional<QSize> decodeSize(const QSize &shown, const QSize &box, bool turne
     return turned ? scaled.transposed() : scaled;
 }
 
+// Whether the file may be one the room decodes in strips: a colour JPEG, or
+// a PNG whose layout chunk follows its header (the first bytes tell).
+bool mayReadInStrips(const QString &path, const QByteArray &suffix)
+{
+#ifdef TIROLLA_JPEG_STRIPS
+    if (isJpeg(suffix))
+        return true;
+#endif
+#ifdef TIROLLA_PNG_STRIPS
+    if (suffix == "png") {
+        QFile file(path);
+        const QByteArray head
+            = file.open(QIODevice::ReadOnly) ? file.read(StripPng::HeadBytes) : QByteArray();
+        return head.size() == StripPng::HeadBytes
+            && head.endsWith(QByteArray::fromRawData(StripPng::Chunk, 4));
+    }
+#endif
+    Q_UNUSED(path);
+    Q_UNUSED(suffix);
+    return false;
+}
+
 // Scaled to `scaled` (nothing: as decoded), turned upright and finished:
 // the picture as Qt's reader would have given it for that size.
 Picture fitted(StripDecode decode, const std::optional<QSize> &scaled, bool whiteTransparent,
@@ -125,11 +150,14 @@ using StripRead = std::variant<Picture, std::monostate, StripDecode>;
 std::optional<StripRead> readInStrips(
     const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling, bool decodeOnly)
 {
+    // Any other file is Qt's reader's, and is not read here first.
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!mayReadInStrips(path, suffix))
+        return std::nullopt;
     const Loaded file(path);
     if (!file.data)
         return std::nullopt;
     StripDecode decode;
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
 #ifdef TIROLLA_JPEG_STRIPS
     if (isJpeg(suffix)) {
         const std::optional<PictureStrips::JpegHeader> header

@@ -183,7 +183,7 @@ int exifOrientation(const uchar *p, quint32 size)
     const quint32 entries = exifNumber(tiff + ifd, 2, big);
     for (quint32 i = 0; i < entries; ++i) {
         const quint32 at = ifd + 2 + 12 * i;
-        if (at > length - 12)
+        if (length < 12 || at > length - 12)
             return 1;
         if (exifNumber(tiff + at, 2, big) == 0x0112 && exifNumber(tiff + at + 2, 2, big) == 3)
             return int(exifNumber(tiff + at + 8, 2, big));

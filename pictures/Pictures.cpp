@@ -35,10 +35,9 @@ Picture LoadPic(const QString &path, const QSize &box)
     Picture pic;
     if (s.find(key, pic))
         return pic;
-    // A prefetch of this very picture: finish it rather than read twice.
-    // Not yet started, it runs here on this thread.
-    // Waited for part by part: a part not started yet (behind the reads of
-    // a game just closed) then runs on this thread instead of waiting its turn.
+    // A read of this very picture under way: finish it rather than read
+    // twice, part by part, so that a part not started yet (behind the reads
+    // of a game just closed) runs on this thread instead of waiting its turn.
     if (std::optional<PictureStore::Pending> pending = s.pending(key)) {
         pending->first.waitForFinished();
         pending->read.waitForFinished();

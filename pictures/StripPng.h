@@ -3,9 +3,9 @@
 // (sets/Picture.cpp) and the pictures room reads on several threads at
 // once. Each is an ordinary 8-bit RGBA PNG that any reader shows; besides,
 // its rows come in strips that decode on their own:
-// - a chunk "stRP" before the image data holds the rows of a strip (4 bytes,
-//   big-endian); ancillary, private and unsafe to copy, so an editor that
-//   changes the pixels drops it;
+// - a chunk "stRP" right after the header chunk holds the rows of a strip
+//   (4 bytes, big-endian); ancillary, private and unsafe to copy, so an
+//   editor that changes the pixels drops it;
 // - each strip is one IDAT chunk and ends on a full flush of the zlib
 //   stream, so its deflate data starts afresh (the first after the stream's
 //   two-byte header);
@@ -16,4 +16,7 @@
 namespace StripPng {
 inline constexpr char Chunk[] = "stRP";
 inline constexpr int Rows = 64;
+// The bytes that show a file as one: the signature, the header chunk, and
+// the layout chunk's length and name.
+inline constexpr int HeadBytes = 8 + 25 + 8;
 } // namespace StripPng
