@@ -435,13 +435,6 @@ std::optional<StripLayout> stripLayout(const uchar *data, qint64 size)
     return layout;
 }
 
-int paeth(int a, int b, int c)
-{
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
 // Undoes a row's filter in place; false for a type PNG has not.
 bool unfilter(int type, uchar *row, const uchar *above, int bytes)
 {
@@ -465,7 +458,7 @@ bool unfilter(int type, uchar *row, const uchar *above, int bytes)
         for (int i = 0; i < pixel; ++i)
             row[i] = uchar(row[i] + above[i]);
         for (int i = pixel; i < bytes; ++i)
-            row[i] = uchar(row[i] + paeth(row[i - pixel], above[i], above[i - pixel]));
+            row[i] = uchar(row[i] + StripPng::paeth(row[i - pixel], above[i], above[i - pixel]));
         return true;
     default:
         return false;

@@ -13,10 +13,21 @@
 //   row above.
 #pragma once
 
+#include <cstdlib>
+
 namespace StripPng {
 inline constexpr char Chunk[] = "stRP";
 inline constexpr int Rows = 64;
 // The bytes that show a file as one: the signature, the header chunk, and
 // the layout chunk's length and name.
 inline constexpr int HeadBytes = 8 + 25 + 8;
+
+// PNG's Paeth predictor of a byte from those to its left (a), above (b) and
+// above left (c): what the writer filters by and the reader adds back.
+inline int paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
 } // namespace StripPng

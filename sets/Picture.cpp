@@ -7,7 +7,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <zlib.h>
 
@@ -113,11 +112,8 @@ QByteArray filteredRow(const uchar *row, const uchar *above, int bytes, bool fir
                 predicted = b;
             else if (type == 3)
                 predicted = (a + b) / 2;
-            else if (type == 4) {
-                const int p = a + b - c;
-                const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-            }
+            else if (type == 4)
+                predicted = StripPng::paeth(a, b, c);
             const auto value = uchar(row[i] - predicted);
             out[i + 1] = char(value);
             sum += value < 128 ? value : 256 - value;
