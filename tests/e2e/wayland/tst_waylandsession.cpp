@@ -149,7 +149,8 @@ QString WaylandSessionTest::quit(const WaylandSession &session, QProcess &produc
     if (!typed.isEmpty())
         return typed;
     if (!product.waitForFinished(30000))
-        return QStringLiteral("the product did not quit on Ctrl+X");
+        return QStringLiteral("the product did not quit on Ctrl+X; it said: ")
+            + QString::fromLocal8Bit(product.readAll());
     if (product.exitStatus() != QProcess::NormalExit || product.exitCode() != 0)
         return QStringLiteral("the product ended with %1: %2")
             .arg(product.exitStatus() == QProcess::NormalExit ? product.exitCode() : -1)
