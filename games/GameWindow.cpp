@@ -17,8 +17,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <vector>
 
 #include <utility>
 
@@ -113,10 +118,26 @@ void GameWindow::prepareBackingStore()
         return;
     store->resize(size());
     const QPaintDevice *device = store->paintDevice();
-    if (device && device->devType() == QInternal::Image) {
-        const auto *image = static_cast<const QImage *>(device);
-        Platform::prepareForWriting(image->constBits(), image->sizeInBytes());
-    }
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto *image = static_cast<const QImage *>(device);
+    const uchar *bits = image->constBits();
+    const qsizetype bytes = image->sizeInBytes();
+    // In parts on several threads: faults on different pages of one mapping
+    // do not wait for one another, and each costs the same.
+    constexpr qsizetype PartBytes = 2 << 20;
+    const int parts = int(
+        std::clamp<qsizetype>(bytes / PartBytes, 1, std::max(1, QThread::idealThreadCount() / 2)));
+    const auto part = [bits, bytes, parts](int k) {
+        const qsizetype from = bytes * k / parts;
+        Platform::prepareForWriting(bits + from, bytes * (k + 1) / parts - from);
+    };
+    std::vector<QFuture<void>> others;
+    for (int k = 1; k < parts; ++k)
+        others.push_back(QtConcurrent::run(part, k));
+    part(0);
+    for (QFuture<void> &other : others)
+        other.waitForFinished();
 }
 
 void GameWindow::paintBegins()

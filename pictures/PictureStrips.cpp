@@ -19,6 +19,8 @@
 #include <vector>
 
 #ifdef TIROLLA_JPEG_STRIPS
+#include "pictures/JpegSplit.h"
+
 #include <jpeglib.h>
 #endif
 #ifdef TIROLLA_PNG_STRIPS
@@ -35,6 +37,10 @@ namespace {
 
 // Parts beyond this gain little and cost a thread each.
 constexpr int MostParts = 6;
+// A JPEG cut at MCU rows: every part decodes less of the file. Below four
+// parts, finding the cuts costs more than the strips then skip.
+constexpr int MostCutParts = 12;
+constexpr int LeastCutParts = 4;
 // A JPEG strip's entropy decoding still runs from the file's start, so past
 // three parts the first one hardly gets shorter where the rest of decoding
 // is cheap (at half size or less); at larger sizes six still gain.
@@ -45,10 +51,10 @@ constexpr int MostJpegParts = 3;
 // and the other strips' threads wait to start meanwhile.
 constexpr int RowsPrepared = 64;
 
-int partsFor(int count, int least)
+int partsFor(int count, int least, int most = MostParts)
 {
     const int cores = std::max(1, QThread::idealThreadCount());
-    return std::clamp(count / std::max(least, 1), 1, std::min(cores, MostParts));
+    return std::clamp(count / std::max(least, 1), 1, std::min(cores, most));
 }
 
 // The strips' own threads: not the store's, whose threads may all be busy
@@ -57,7 +63,7 @@ QThreadPool &stripPool()
 {
     static QThreadPool *pool = [] {
         auto *made = new QThreadPool;
-        made->setMaxThreadCount(MostParts);
+        made->setMaxThreadCount(MostCutParts - 1);
         // Its threads end with the application, not after it, while the
         // process tears down (a leak check then stops every thread left).
         qAddPostRoutine([] { stripPool().waitForDone(); });
@@ -93,8 +99,16 @@ void startThreads()
         for (int i = 0; i < threads; ++i)
             pool.start([started] { started->arrive_and_wait(); });
     };
-    fill(stripPool(), MostParts - 1);
+    fill(stripPool(), std::min(MostCutParts, QThread::idealThreadCount()) - 1);
     fill(*QThreadPool::globalInstance(), std::max(1, QThread::idealThreadCount() - 1));
+}
+
+void atOnce(int count, const std::function<void(int)> &task)
+{
+    std::vector<int> bounds;
+    for (int k = 0; k <= count; ++k)
+        bounds.push_back(k);
+    runParts(bounds, [&task](int k, int) { task(k); });
 }
 
 void inParts(int count, int least, const std::function<void(int, int)> &pass)
@@ -234,9 +248,10 @@ template<typename Body> bool withJpeg(const uchar *data, qint64 size, bool marke
     return ok;
 }
 
-// Rows [from, to) of the output at scale num/8 into lines; false on an error.
-bool decodeRows(
-    const uchar *data, qint64 size, int num, uchar *lines, qsizetype stride, int from, int to)
+// Rows [from, to) of the output at scale num/8 into lines, each `shift`
+// rows further down; false on an error.
+bool decodeRows(const uchar *data, qint64 size, int num, uchar *lines, qsizetype stride, int from,
+    int to, int shift = 0)
 {
     return withJpeg(data, size, false, [=](jpeg_decompress_struct &info) {
         info.scale_num = unsigned(num);
@@ -247,10 +262,10 @@ bool decodeRows(
             jpeg_skip_scanlines(&info, JDIMENSION(from));
         while (int(info.output_scanline) < to) {
             const int y = int(info.output_scanline);
+            uchar *line = lines + stride * (y + shift);
             if ((y - from) % RowsPrepared == 0)
-                Platform::prepareForWriting(
-                    lines + stride * y, stride * std::min(RowsPrepared, to - y));
-            JSAMPROW row = lines + stride * y;
+                Platform::prepareForWriting(line, stride * std::min(RowsPrepared, to - y));
+            JSAMPROW row = line;
             if (jpeg_read_scanlines(&info, &row, 1) != 1)
                 return false;
         }
@@ -320,6 +335,103 @@ std::optional<JpegScale> jpegScale(const uchar *data, qint64 size, int eighth)
     return read ? std::optional(scale) : std::nullopt;
 }
 
+// The scan of a baseline colour JPEG that the strips can cut: one
+// interleaved scan, Huffman coded, no restart markers.
+std::optional<JpegSplit::Scan> cuttableScan(const uchar *data, qint64 size)
+{
+    std::optional<JpegSplit::Scan> scan;
+    withJpeg(data, size, false, [&scan, data](jpeg_decompress_struct &info) {
+        if (info.progressive_mode || info.arith_code || info.restart_interval != 0
+            || info.data_precision != 8 || info.comps_in_scan != info.num_components
+            || info.comps_in_scan < 1 || info.comps_in_scan > 4)
+            return false;
+        JpegSplit::Scan s;
+        const auto table = [](const JHUFF_TBL *t) {
+            std::optional<JpegSplit::Huffman> h;
+            if (!t)
+                return h;
+            h.emplace();
+            size_t total = 0;
+            for (size_t len = 1; len <= 16; ++len) {
+                h->counts[len - 1] = t->bits[len];
+                total += t->bits[len];
+            }
+            h->symbols.assign(t->huffval, t->huffval + std::min<size_t>(total, 256));
+            return h;
+        };
+        for (size_t i = 0; i < 4; ++i) {
+            s.dc[i] = table(info.dc_huff_tbl_ptrs[i]);
+            s.ac[i] = table(info.ac_huff_tbl_ptrs[i]);
+        }
+        for (int i = 0; i < info.comps_in_scan; ++i) {
+            const jpeg_component_info *c = info.cur_comp_info[i];
+            s.components.push_back(
+                { c->h_samp_factor, c->v_samp_factor, c->dc_tbl_no, c->ac_tbl_no });
+        }
+        s.width = int(info.image_width);
+        s.height = int(info.image_height);
+        s.entropyStart = info.src->next_input_byte - data;
+        scan = std::move(s);
+        return true;
+    });
+    return scan;
+}
+
+// Decodes in strips cut at MCU rows, each from a file of its own; false
+// when the file cannot be cut or a strip fails (the caller then decodes
+// every row again).
+bool decodeCut(const uchar *data, qint64 size, int eighth, const JpegScale &scale, int parts,
+    uchar *lines, qsizetype stride)
+{
+    const std::optional<JpegSplit::Scan> scan = cuttableScan(data, size);
+    if (!scan || parts < 2 || scan->mcuRows() < 2 * parts)
+        return false;
+    const int rows = scan->mcuRows();
+    const int out = scale.mcuRows; // output rows of an MCU row
+    // Each strip's own MCU rows, and one above and one below them for
+    // the upsampling of its colours at its edges.
+    std::vector<int> starts;
+    for (int k = 0; k <= parts; ++k)
+        starts.push_back(rows * k / parts);
+    std::vector<int> wanted;
+    for (int k = 1; k < parts; ++k) {
+        wanted.push_back(starts[size_t(k)] - 1);
+        if (starts[size_t(k) + 1] + 1 < rows)
+            wanted.push_back(starts[size_t(k) + 1] + 1);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    const std::optional<JpegSplit::Split> split
+        = JpegSplit::findRows(data, size, *scan, wanted, parts);
+    if (!split)
+        return false;
+    const auto rowAt = [&](int row) {
+        return split
+            ->rows[size_t(std::lower_bound(wanted.begin(), wanted.end(), row) - wanted.begin())];
+    };
+    std::atomic<bool> failed { false };
+    const int height = scale.out.height();
+    atOnce(parts, [&](int k) {
+        const int first = starts[size_t(k)];
+        const int last = starts[size_t(k) + 1];
+        const int to = std::min(last * out, height);
+        if (k == 0) {
+            if (!decodeRows(data, size, eighth, lines, stride, 0, to))
+                failed = true;
+            return;
+        }
+        const int below = std::min(last + 1, rows);
+        const QByteArray file = JpegSplit::stripFile(data, size, *scan, *split, first - 1,
+            rowAt(first - 1), below, below < rows ? std::optional(rowAt(below)) : std::nullopt);
+        // Its rows: the one that sets the predictors, the one above, then its own.
+        if (file.isEmpty()
+            || !decodeRows(reinterpret_cast<const uchar *>(file.constData()), file.size(), eighth,
+                lines, stride, 2 * out, 2 * out + to - first * out, (first - 2) * out))
+            failed = true;
+    });
+    return !failed;
+}
+
 } // namespace
 
 int jpegEighth(const QSize &stored, const QSize &atLeast)
@@ -335,32 +447,64 @@ int jpegEighth(const QSize &stored, const QSize &atLeast)
     return 8;
 }
 
-QImage decodeJpeg(const uchar *data, qint64 size, int eighth)
+namespace {
+
+// The output image at that eighth, or nothing for a file libjpeg cannot read.
+std::optional<std::pair<JpegScale, QImage>> jpegOutput(const uchar *data, qint64 size, int eighth)
 {
     const std::optional<JpegScale> scale = jpegScale(data, size, eighth);
     if (!scale)
-        return {};
+        return std::nullopt;
     QImage image(scale->out, QImage::Format_RGB32);
     if (image.isNull())
+        return std::nullopt;
+    return std::pair(*scale, image);
+}
+
+} // namespace
+
+QImage decodeJpeg(const uchar *data, qint64 size, int eighth)
+{
+    std::optional<std::pair<JpegScale, QImage>> output = jpegOutput(data, size, eighth);
+    if (!output)
         return {};
+    auto &[scale, image] = *output;
     uchar *lines = image.bits();
     const qsizetype stride = image.bytesPerLine();
+    if (!scale.progressive) {
+        const int parts = partsFor(scale.out.height(), 4 * scale.mcuRows, MostCutParts);
+        if (parts >= LeastCutParts && decodeCut(data, size, eighth, scale, parts, lines, stride))
+            return image;
+    }
     // Measured on a 12 MP photo: skipping a row costs 0.44 of decoding it at
     // full size, 0.38 at 6/8 and 0.65-0.7 at half size or less (where the
     // scaled transform is cheap).
     const double skipped = eighth == 8 ? 0.44 : eighth > 4 ? 0.38 : 0.68;
     // A progressive file's strips would each decode every scan of the whole
     // picture first: one part.
-    const int parts = scale->progressive ? 1
-                                         : std::min(eighth > 4 ? MostParts : MostJpegParts,
-                                             partsFor(scale->out.height(), 4 * scale->mcuRows));
-    const std::vector<int> bounds = jpegBounds(scale->out.height(), parts, skipped, scale->mcuRows);
+    const int parts = scale.progressive ? 1
+                                        : std::min(eighth > 4 ? MostParts : MostJpegParts,
+                                            partsFor(scale.out.height(), 4 * scale.mcuRows));
+    const std::vector<int> bounds = jpegBounds(scale.out.height(), parts, skipped, scale.mcuRows);
     std::atomic<bool> failed { false };
     runParts(bounds, [&](int from, int to) {
         if (!decodeRows(data, size, eighth, lines, stride, from, to))
             failed = true;
     });
     return failed ? QImage() : image;
+}
+
+QImage decodeJpegCut(const uchar *data, qint64 size, int eighth, int parts)
+{
+    std::optional<std::pair<JpegScale, QImage>> output = jpegOutput(data, size, eighth);
+    if (!output)
+        return {};
+    auto &[scale, image] = *output;
+    const bool decoded = parts > 1
+        ? !scale.progressive
+            && decodeCut(data, size, eighth, scale, parts, image.bits(), image.bytesPerLine())
+        : decodeRows(data, size, eighth, image.bits(), image.bytesPerLine(), 0, image.height());
+    return decoded ? image : QImage();
 }
 
 #endif // TIROLLA_JPEG_STRIPS

@@ -17,6 +17,9 @@ namespace PictureStrips {
 // two-core machine only waits for work it could not share.
 void inParts(int count, int least, const std::function<void(int from, int to)> &pass);
 
+// Runs task(k) for each k in [0, count), each as a part of its own.
+void atOnce(int count, const std::function<void(int k)> &task);
+
 // Starts the strips' threads and Qt's own pool's (which smooth scales) now,
 // without waiting for them, so that the first read finds them there.
 void startThreads();
@@ -43,6 +46,11 @@ int jpegEighth(const QSize &stored, const QSize &atLeast);
 // Decodes such a JPEG at that eighth, as RGB32, in strips on several
 // threads. Null when the file turns out unreadable.
 QImage decodeJpeg(const uchar *data, qint64 size, int eighth);
+
+// The same, cut into `parts` strips at MCU rows (pictures/JpegSplit.h), as
+// decodeJpeg does on four cores and more; null when it cannot be cut. One
+// part: the whole file, as libjpeg decodes it.
+QImage decodeJpegCut(const uchar *data, qint64 size, int eighth, int parts);
 #endif
 
 #ifdef TIROLLA_PNG_STRIPS

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the pictures room's own decoders on untrusted bytes, a
-// PNG in strips and a JPEG in strips. A damaged file in a game set must
-// decode to a picture of the size its header names, or to none, without a
-// fault.
+// PNG in strips and a JPEG in strips, also cut at MCU rows. A damaged file
+// in a game set must decode to a picture of the size its header names, or
+// to none, without a fault.
 #include "pictures/PictureStrips.h"
 
 #include <QImage>
@@ -47,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 || (image.width() <= jpeg->stored.width()
                     && image.height() <= jpeg->stored.height()));
         }
+        // Cut at MCU rows whatever the machine's cores.
+        const QImage cut = PictureStrips::decodeJpegCut(bytes, length, 3, 5);
+        require(cut.isNull()
+            || (cut.width() <= jpeg->stored.width() && cut.height() <= jpeg->stored.height()));
     }
     return 0;
 }

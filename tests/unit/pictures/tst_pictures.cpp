@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "PictureFiles.h"
 #include "PictureProbe.h"
+#include "pictures/PictureStrips.h"
 #include "sets/Picture.h"
 
 #include <QBuffer>
@@ -15,6 +16,12 @@
 #include <QtEndian>
 
 #include <zlib.h>
+
+#ifdef TIROLLA_JPEG_STRIPS
+#include <cstdio>
+
+#include <jpeglib.h>
+#endif
 
 class PicturesTest : public QObject
 {
@@ -30,6 +37,9 @@ private Q_SLOTS:
     void exifTurnedPhotoFits();
     void photoPixelsAsQtReadsThem_data();
     void photoPixelsAsQtReadsThem();
+    void photoCutAtRowsAsWhole_data();
+    void photoCutAtRowsAsWhole();
+    void damagedPhotoCut();
     void stripPngAsQtReadsIt_data();
     void stripPngAsQtReadsIt();
     void misnamedPicturesShow_data();
@@ -265,6 +275,127 @@ void PicturesTest::photoPixelsAsQtReadsThem()
             pic.image.pixelColor(pic.image.width() * 150 / 2000, pic.image.height() * 150 / 1500)
                 .alpha(),
             0);
+}
+
+#ifdef TIROLLA_JPEG_STRIPS
+namespace {
+
+// A baseline JPEG of quality 90 written by libjpeg itself, the brightness
+// sampled `across` by `down` times the colours.
+QByteArray libjpegFile(const QImage &image, int across, int down)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    jpeg_compress_struct info {};
+    jpeg_error_mgr error {};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.comp_info[0].h_samp_factor = across;
+    info.comp_info[0].v_samp_factor = down;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto *row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+QByteArray qtJpeg(const QImage &image, bool optimized, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setOptimizedWrite(optimized);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+} // namespace
+#endif
+
+void PicturesTest::photoCutAtRowsAsWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("eighth");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<bool>("cut");
+#ifdef TIROLLA_JPEG_STRIPS
+    const QImage photo = BenchPhotos::photo(5, QSize(2000, 1500));
+    const QByteArray phone = BenchPhotos::phoneJpeg(photo);
+    QTest::newRow("4:2:0, 3/8, 6 parts") << phone << 3 << 6 << true;
+    QTest::newRow("4:2:0, whole size, 12 parts") << phone << 8 << 12 << true;
+    QTest::newRow("4:2:0, 1/8, 5 parts") << phone << 1 << 5 << true;
+    QTest::newRow("4:2:0, 2 parts") << phone << 3 << 2 << true;
+    // The last MCU row and column only partly in the picture.
+    QTest::newRow("odd size") << BenchPhotos::phoneJpeg(BenchPhotos::photo(6, QSize(2001, 1499)))
+                              << 3 << 7 << true;
+    // Tables made for the picture: not every DC category has a code.
+    QTest::newRow("optimized tables") << qtJpeg(photo, true, false) << 3 << 6 << true;
+    QTest::newRow("4:2:2") << libjpegFile(photo, 2, 1) << 3 << 6 << true;
+    QTest::newRow("4:4:4") << libjpegFile(photo, 1, 1) << 6 << 9 << true;
+    QTest::newRow("progressive: not cut") << qtJpeg(photo, false, true) << 3 << 6 << false;
+#else
+    QSKIP("JPEG strips are not built here");
+#endif
+}
+
+// Cut at MCU rows into strips decoded on their own, a photo has the very
+// pixels libjpeg gives for the whole file.
+void PicturesTest::photoCutAtRowsAsWhole()
+{
+#ifdef TIROLLA_JPEG_STRIPS
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, eighth);
+    QFETCH(int, parts);
+    QFETCH(bool, cut);
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const QImage whole = PictureStrips::decodeJpegCut(data, bytes.size(), eighth, 1);
+    const QImage strips = PictureStrips::decodeJpegCut(data, bytes.size(), eighth, parts);
+    QVERIFY(!whole.isNull());
+    QCOMPARE(!strips.isNull(), cut);
+    if (cut)
+        QVERIFY(strips == whole);
+    // The strips' way or not, the reader's result is the same.
+    QVERIFY(PictureStrips::decodeJpeg(data, bytes.size(), eighth) == whole);
+#endif
+}
+
+// Bytes damaged within the scan: a picture of the file's size or none,
+// never a fault (the sanitizer build runs this too).
+void PicturesTest::damagedPhotoCut()
+{
+#ifdef TIROLLA_JPEG_STRIPS
+    const QByteArray good = BenchPhotos::phoneJpeg(BenchPhotos::photo(7, QSize(1600, 1200)));
+    const QImage whole = PictureStrips::decodeJpegCut(
+        reinterpret_cast<const uchar *>(good.constData()), good.size(), 3, 1);
+    for (const qsizetype at : { good.size() / 3, good.size() / 2, good.size() * 9 / 10 }) {
+        for (const char value : { '\xFF', '\x00', '\x5A' }) {
+            QByteArray bad = good;
+            for (qsizetype i = at; i < at + 64; i += 7)
+                bad[i] = value;
+            const QImage image = PictureStrips::decodeJpegCut(
+                reinterpret_cast<const uchar *>(bad.constData()), bad.size(), 3, 6);
+            QVERIFY(image.isNull() || image.size() == whole.size());
+        }
+    }
+#else
+    QSKIP("JPEG strips are not built here");
+#endif
 }
 
 namespace {
