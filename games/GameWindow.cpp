@@ -23,7 +23,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <vector>
 
 #include <utility>
 
@@ -97,11 +96,17 @@ void GameWindow::openGame()
     // the size it is shown, before the window system confirms full screen.
     if (QScreen *target = screen())
         setGeometry(target->geometry());
+    startOpeningRead();
+    // While the picture is read: the backing store, made before the window
+    // is shown (after, the window system is busy mapping it and the store's
+    // round trip to it takes three times as long), then the wait for the
+    // font configuration (read on a thread since the start), which the
+    // layout needs.
+    create();
+    prepareBackingStore();
+    Platform::awaitFontConfiguration();
     prepareOpen();
     showFullScreen();
-    // While the first picture is read: the opening's display step waits
-    // for it.
-    prepareBackingStore();
     Event_Open();
     // The other screens after the game's own: its first picture goes first.
     m_covers->open();
@@ -110,9 +115,9 @@ void GameWindow::openGame()
 void GameWindow::prepareBackingStore()
 {
     // The first paint writes every pixel of the memory the window system
-    // shares with the window, fresh pages all of them. Asked for in one call
-    // they come much faster than one fault at a time, and the wait for the
-    // window system to map the window covers that call.
+    // shares with the window, fresh pages all of them. Asked for in a few
+    // calls they come much faster than one fault at a time, on other threads
+    // while the window is laid out and shown.
     QBackingStore *store = backingStore();
     if (!store || store->size() == size() || !imageBeforeFirstPaint())
         return;
@@ -123,8 +128,8 @@ void GameWindow::prepareBackingStore()
     const auto *image = static_cast<const QImage *>(device);
     const uchar *bits = image->constBits();
     const qsizetype bytes = image->sizeInBytes();
-    // In parts on several threads: faults on different pages of one mapping
-    // do not wait for one another, and each costs the same.
+    // In parts: faults on different pages of one mapping do not wait for
+    // one another.
     constexpr qsizetype PartBytes = 2 << 20;
     const int parts = int(
         std::clamp<qsizetype>(bytes / PartBytes, 1, std::max(1, QThread::idealThreadCount() / 2)));
@@ -132,12 +137,10 @@ void GameWindow::prepareBackingStore()
         const qsizetype from = bytes * k / parts;
         Platform::prepareForWriting(bits + from, bytes * (k + 1) / parts - from);
     };
-    std::vector<QFuture<void>> others;
-    for (int k = 1; k < parts; ++k)
-        others.push_back(QtConcurrent::run(part, k));
-    part(0);
-    for (QFuture<void> &other : others)
-        other.waitForFinished();
+    // Not waited for here: the opening's steps and the wait for the picture
+    // go on meanwhile, and the first paint waits for the pages.
+    for (int k = 0; k < parts; ++k)
+        m_storePages.addFuture(QtConcurrent::run(part, k));
 }
 
 void GameWindow::paintBegins()
@@ -145,6 +148,7 @@ void GameWindow::paintBegins()
     if (m_paintBegun)
         return;
     m_paintBegun = true;
+    m_storePages.waitForFinished();
     StartupMark("first picture paint begins");
     // After this paint has been handled, and so handed to the window system.
     QTimer::singleShot(0, this, &GameWindow::afterFirstPaint);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFutureSynchronizer>
 #include <QWidget>
 
 #include <functional>
@@ -22,14 +23,16 @@ class GameWindow : public QWidget
 public:
     explicit GameWindow(QWidget *parent = nullptr);
 
-    // Shows the window and runs its opening sequence (prepareOpen before the
-    // window is shown, Event_Open after).
+    // Shows the window and runs its opening sequence (startOpeningRead and
+    // prepareOpen before the window is shown, Event_Open after).
     void openGame();
     // Runs the closing sequence and hides the window.
     void closeGame();
 
     // Work of the opening that can start before the window is shown, so it
-    // runs while the window system shows it.
+    // runs while the window system shows it: a read begun before anything
+    // is laid out, then the layout.
+    virtual void startOpeningRead() { }
     virtual void prepareOpen() { }
     virtual void Event_Open() { }
     // Sets the window's timer off.
@@ -107,6 +110,9 @@ private:
     bool m_paintBegun = false;
     bool m_painted = false;
     std::vector<std::function<void()>> m_readsAhead;
+    // The backing store's pages being asked for; waited for before the
+    // first paint, and before the window goes.
+    QFutureSynchronizer<void> m_storePages;
 };
 
 // A canvas of a game window: passes its paint, key and mouse events, with

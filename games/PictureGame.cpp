@@ -76,23 +76,28 @@ PictureGame::PictureGame(int quitRight, int quitBottom, QWidget *parent)
     EndeButton = new QuitButton(this, quitRight, quitBottom, Bild);
 }
 
-void PictureGame::prepareOpen()
+void PictureGame::startOpeningRead()
 {
-    // The first picture is read while the window is laid out and shown
-    // (loading the menu bar's font takes milliseconds); the opening's
-    // display step then finds it read, or being read. The read waits for the
-    // canvas's size only if the picture may need scaling.
+    // The first picture is read while the window is laid out and shown; the
+    // opening's display step then finds it read, or being read. The read
+    // waits for the canvas's size only if the picture may need scaling.
     const QString path = openingPicture();
     if (path.isEmpty() || !CanMakeFileObject(path))
         return;
     // The canvas is never larger than the window.
-    OpeningRead read(path, size() * devicePixelRatioF());
+    m_openingRead.emplace(path, size() * devicePixelRatioF());
+}
+
+void PictureGame::prepareOpen()
+{
+    if (!m_openingRead)
+        return;
     // Laid out as the opening shows it. Hidden, the canvas gets its size
     // only from its own layout.
     showMenuBarPerFullScreen();
     if (clientArea()->layout())
         clientArea()->layout()->activate();
-    read.forBox(canvasBox());
+    std::exchange(m_openingRead, std::nullopt)->forBox(canvasBox());
 }
 
 void PictureGame::Event_Open()

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 // The random and letter games draw each picture one step ahead, from the
 // same random source by the same rule: a step shows the picture drawn at the
 // step before, then draws the next one, which is read while the child looks
@@ -42,8 +44,9 @@ public:
     // bottom edges.
     PictureGame(int quitRight, int quitBottom, QWidget *parent = nullptr);
 
-    // Starts reading the opening's first picture, and lays the window out
+    // Starts reading the opening's first picture, then lays the window out
     // for it, before the window is shown.
+    void startOpeningRead() override;
     void prepareOpen() override;
     // The Quit button, a new series of repetitions, the menu bar, the
     // game's first display step, then reading ahead.
@@ -83,6 +86,10 @@ protected:
     // Reads the pictures in the background at the canvas's size, once the
     // canvas has shown its first picture; the cache is sized for the canvas.
     void readAheadOnCanvas(const QStringList &paths);
+
+private:
+    // From startOpeningRead until the layout names the canvas's box.
+    std::optional<OpeningRead> m_openingRead;
 };
 
 // The random and keypress games: after each display step the AutoPlay timer

@@ -2,7 +2,9 @@
 #include "pictures/JpegSplit.h"
 #include "pictures/PictureStrips.h"
 
+#include <QElapsedTimer>
 #include <QtEndian>
+#include <cstdio>
 
 #include <algorithm>
 #include <cstring>
@@ -107,13 +109,12 @@ public:
     {
         m_buffer <<= n;
         m_count -= n;
-        m_used += n;
     }
 
     // Bits taken since the start.
-    qint64 used() const { return m_used; }
+    qint64 used() const { return m_loaded - m_count; }
     // Whether bits past the scan's end were taken.
-    bool pastEnd() const { return m_atMarker && m_used > m_real; }
+    bool pastEnd() const { return m_atMarker && used() > m_real; }
 
 private:
     void fill()
@@ -130,8 +131,9 @@ private:
                 const int bytes = (64 - m_count) / 8;
                 m_buffer |= (x >> (64 - 8 * bytes)) << (64 - 8 * bytes - m_count);
                 m_count += 8 * bytes;
+                m_loaded += 8 * bytes;
                 m_next += bytes;
-                m_real = m_used + m_count;
+                m_real = m_loaded;
                 return;
             }
         }
@@ -150,9 +152,10 @@ private:
                 m_atMarker = true;
             }
             if (!m_atMarker)
-                m_real = m_used + m_count + 8;
+                m_real = m_loaded + 8;
             m_buffer |= byte << (56 - m_count);
             m_count += 8;
+            m_loaded += 8;
         }
     }
 
@@ -160,8 +163,8 @@ private:
     const uchar *m_end = nullptr;
     uint64_t m_buffer = 0;
     int m_count = 0;
-    qint64 m_used = 0;
-    qint64 m_real = 0;
+    qint64 m_loaded = 0; // bits put into the buffer since the start
+    qint64 m_real = 0; // of them, the scan's own
     bool m_atMarker = false;
 };
 
@@ -378,24 +381,23 @@ public:
 
     qint64 bits() const { return m_written; }
 
-    // The scan's own bytes from [from, to), whose first one's high bits
-    // stand for those written since the last whole byte.
-    void join(const uchar *from, const uchar *to)
+    // Where the scan's own bytes from `from` on follow as they are: the
+    // first one's high bits stand for those written since the last whole
+    // byte, so that one is written here.
+    const uchar *join(const uchar *from, const uchar *to)
     {
-        if (from >= to)
-            return;
-        if (m_count > 0) {
-            const auto byte = uchar(m_buffer >> 56 | (*from & (0xFF >> m_count)));
-            m_out.append(char(byte));
-            if (byte == 0xFF)
-                m_out.append('\0');
-            const bool stuffed = *from++ == 0xFF;
-            if (stuffed && from < to && *from == 0)
-                ++from;
-            m_buffer = 0;
-            m_count = 0;
-        }
-        m_out.append(reinterpret_cast<const char *>(from), qsizetype(to - from));
+        if (m_count == 0 || from >= to)
+            return from;
+        const auto byte = uchar(m_buffer >> 56 | (*from & (0xFF >> m_count)));
+        m_out.append(char(byte));
+        if (byte == 0xFF)
+            m_out.append('\0');
+        const bool stuffed = *from++ == 0xFF;
+        if (stuffed && from < to && *from == 0)
+            ++from;
+        m_buffer = 0;
+        m_count = 0;
+        return from;
     }
 
 private:
@@ -508,7 +510,19 @@ std::optional<Split> findRows(
             ++from;
         all[size_t(k)].from = from;
     }
+    QElapsedTimer tt;
+    tt.start();
+    std::vector<double> took(static_cast<size_t>(pieces)), began(static_cast<size_t>(pieces));
     PictureStrips::atOnce(pieces, [&](int k) {
+        began[size_t(k)] = tt.nsecsElapsed() / 1e6;
+        QElapsedTimer tp;
+        tp.start();
+        struct D
+        {
+            QElapsedTimer &t;
+            double &out;
+            ~D() { out = t.nsecsElapsed() / 1e6; }
+        } dd { tp, took[size_t(k)] };
         {
             Piece &p = all[size_t(k)];
             const uchar *to = k + 1 < pieces ? all[size_t(k) + 1].from : end;
@@ -521,6 +535,7 @@ std::optional<Split> findRows(
             p.run(*coding, k > 0, k == 0 ? lastMcu : std::numeric_limits<qint64>::max());
         }
     });
+    const double parallel = tt.nsecsElapsed() / 1e6;
     Split split;
     split.endByte = size;
     for (int k = 0; k < pieces; ++k) {
@@ -590,6 +605,13 @@ std::optional<Split> findRows(
         }
     }
 
+    if (getenv("TIMES")) {
+        fprintf(stderr, "parallel %.2f walk %.2f; pieces:", parallel,
+            tt.nsecsElapsed() / 1e6 - parallel);
+        for (int k = 0; k < pieces; ++k)
+            fprintf(stderr, " %.2f+%.2f", began[size_t(k)], took[size_t(k)]);
+        fprintf(stderr, "\n");
+    }
     for (const int row : rows) {
         const qint64 wanted = qint64(row) * perRow;
         const Known *k = nullptr;
@@ -616,7 +638,7 @@ std::optional<Split> findRows(
     return split;
 }
 
-QByteArray stripFile(const uchar *data, qint64 size, const Scan &scan, const Split &split, int from,
+StripFile stripFile(const uchar *data, qint64 size, const Scan &scan, const Split &split, int from,
     const Row &start, int to, const std::optional<Row> &end)
 {
     std::array<Table, 4> dcTables, acTables;
@@ -688,13 +710,15 @@ QByteArray stripFile(const uchar *data, qint64 size, const Scan &scan, const Spl
     int values = 0;
     while ((count.bits() + values * padding->bits) % 8 != start.bit % 8)
         ++values;
-    const qint64 last = end ? end->byte + 1 + (data[end->byte] == 0xFF) : split.endByte;
-    out.reserve(out.size() + counted.size() + 8 + qsizetype(last - start.byte) + 2);
+    const qint64 last
+        = std::min(end ? end->byte + 1 + (data[end->byte] == 0xFF) : split.endByte, split.endByte);
     Writer w(out);
     firstRow(w, values);
-    w.join(data + start.byte, data + std::min(last, split.endByte));
-    out.append("\xFF\xD9", 2);
-    return out;
+    StripFile file;
+    file.body = w.join(data + start.byte, data + last);
+    file.bodySize = data + last - file.body;
+    file.head = std::move(out);
+    return file;
 }
 
 } // namespace JpegSplit

@@ -70,11 +70,20 @@ struct Split
 std::optional<Split> findRows(
     const uchar *data, qint64 size, const Scan &scan, const std::vector<int> &rows, int pieces);
 
-// A JPEG file of one row of blocks that only sets the DC predictors, then
-// MCU rows [from, to) of the original (to = mcuRows(): to its end). `start`
-// is where row `from` begins, `end` where row `to` does. Empty when the
-// tables cannot write that first row.
-QByteArray stripFile(const uchar *data, qint64 size, const Scan &scan, const Split &split, int from,
+// A strip's JPEG file: its own first bytes, then a run of the original
+// file's as they are (the decoder's source adds the end marker).
+struct StripFile
+{
+    QByteArray head;
+    const uchar *body = nullptr;
+    qint64 bodySize = 0;
+};
+
+// The file of one row of blocks that only sets the DC predictors, then MCU
+// rows [from, to) of the original (to = mcuRows(): to its end). `start` is
+// where row `from` begins, `end` where row `to` does. An empty head when
+// the tables cannot write that first row.
+StripFile stripFile(const uchar *data, qint64 size, const Scan &scan, const Split &split, int from,
     const Row &start, int to, const std::optional<Row> &end);
 
 } // namespace JpegSplit

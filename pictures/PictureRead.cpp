@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/PictureRead.h"
+#include "core/Platform.h"
 #include "pictures/PictureStrips.h"
 #ifdef TIROLLA_PNG_STRIPS
 #include "pictures/StripPng.h"
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cstring>
 #include <variant>
 
@@ -49,8 +52,20 @@ struct Loaded
     explicit Loaded(const QString &path)
     {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const qint64 expected = file.size();
+        if (expected > 0) {
+            // Its fresh pages asked for at once: one fault at a time costs
+            // more than the copy.
+            bytes.resize(qsizetype(expected));
+            Platform::prepareForWriting(bytes.constData(), bytes.size());
+            const qint64 got = file.read(bytes.data(), expected);
+            bytes.truncate(qsizetype(std::max<qint64>(got, 0)));
+        }
+        // Grown or not a plain file: read to its end.
+        if (file.bytesAvailable() > 0 || expected <= 0)
+            bytes += file.readAll();
         size = bytes.size();
         data = size > 0 ? reinterpret_cast<const uchar *>(bytes.constData()) : nullptr;
     }
@@ -187,11 +202,12 @@ std::optional<StripRead> readInStrips(
         return std::monostate {};
 #ifdef TIROLLA_JPEG_STRIPS
     if (decode.jpeg) {
-        if (!JpegIsComplete(file.data, file.size))
-            return Picture {};
+        // Checked beside the decode, which a cut-short file only wastes.
+        QFuture<bool> complete
+            = QtConcurrent::run([&file] { return JpegIsComplete(file.data, file.size); });
         decode.eighth = PictureStrips::jpegEighth(decode.stored, scaled.value_or(QSize()));
         decode.pixels = PictureStrips::decodeJpeg(file.data, file.size, decode.eighth);
-        if (decode.pixels.isNull())
+        if (!complete.result() || decode.pixels.isNull())
             return Picture {};
     }
 #endif

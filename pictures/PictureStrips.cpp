@@ -91,8 +91,9 @@ void startThreads()
     // Each task waits until all have started, so each gets a thread of its
     // own; the caller does not wait.
     const auto fill = [](QThreadPool &pool, int wanted) {
-        // Never more than the pool runs at once, or the last would wait for ever.
-        const int threads = std::min(wanted, pool.maxThreadCount());
+        // Never more than the pool has free (the font configuration's read
+        // may hold one), or the others would wait for a task to end.
+        const int threads = std::min(wanted, pool.maxThreadCount() - pool.activeThreadCount());
         if (threads < 1)
             return;
         auto started = std::make_shared<std::latch>(threads);
@@ -216,19 +217,65 @@ QImageIOHandler::Transformations turnOf(int orientation)
     return orientation >= 1 && orientation <= 8 ? turns[orientation] : H::TransformationNone;
 }
 
-// One decoder over the file in memory. Plain data and a jump buffer only:
+// The bytes a decoder reads: a file in memory, or a strip's own first
+// bytes and then a run of the file's (pictures/JpegSplit.h).
+using Spans = std::array<std::pair<const uchar *, size_t>, 2>;
+
+struct SpanSource
+{
+    jpeg_source_mgr manager; // first: libjpeg hands back a pointer to it
+    Spans spans;
+    size_t next;
+};
+
+void spanStart(j_decompress_ptr) { }
+void spanEnd(j_decompress_ptr) { }
+
+boolean spanFill(j_decompress_ptr info)
+{
+    auto *source = reinterpret_cast<SpanSource *>(info->src);
+    while (source->next < source->spans.size() && source->spans[source->next].second == 0)
+        ++source->next;
+    if (source->next < source->spans.size()) {
+        source->manager.next_input_byte = source->spans[source->next].first;
+        source->manager.bytes_in_buffer = source->spans[source->next].second;
+        ++source->next;
+        return TRUE;
+    }
+    // Past the end, as libjpeg's own memory source: an end marker.
+    static const JOCTET end[2] = { 0xFF, JPEG_EOI };
+    source->manager.next_input_byte = end;
+    source->manager.bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void spanSkip(j_decompress_ptr info, long bytes)
+{
+    jpeg_source_mgr *source = info->src;
+    if (bytes <= 0)
+        return;
+    while (bytes > long(source->bytes_in_buffer)) {
+        bytes -= long(source->bytes_in_buffer);
+        spanFill(info);
+    }
+    source->next_input_byte += bytes;
+    source->bytes_in_buffer -= size_t(bytes);
+}
+
+// One decoder over bytes in memory. Plain data and a jump buffer only:
 // libjpeg leaves through longjmp, past no destructor, to a setjmp in the
 // function that calls it.
 struct Jpeg
 {
     jpeg_decompress_struct info;
     JpegError error;
+    SpanSource source;
 };
 
 // Opens a decoder on the file, reads its header and runs body(info) in a
 // frame where libjpeg's errors land: false on an error or when body says so.
 // Body holds nothing with a destructor across a call into libjpeg.
-template<typename Body> bool withJpeg(const uchar *data, qint64 size, bool markers, Body body)
+template<typename Body> bool withJpeg(const Spans &spans, bool markers, Body body)
 {
     Jpeg j {};
     j.info.err = jpeg_std_error(&j.error.manager);
@@ -239,7 +286,13 @@ template<typename Body> bool withJpeg(const uchar *data, qint64 size, bool marke
         return false;
     }
     jpeg_create_decompress(&j.info);
-    jpeg_mem_src(&j.info, data, static_cast<unsigned long>(size));
+    j.source.manager.init_source = spanStart;
+    j.source.manager.fill_input_buffer = spanFill;
+    j.source.manager.skip_input_data = spanSkip;
+    j.source.manager.resync_to_restart = jpeg_resync_to_restart;
+    j.source.manager.term_source = spanEnd;
+    j.source.spans = spans;
+    j.info.src = &j.source.manager;
     if (markers)
         jpeg_save_markers(&j.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&j.info, TRUE);
@@ -248,12 +301,17 @@ template<typename Body> bool withJpeg(const uchar *data, qint64 size, bool marke
     return ok;
 }
 
+template<typename Body> bool withJpeg(const uchar *data, qint64 size, bool markers, Body body)
+{
+    return withJpeg(Spans { { { data, size_t(size) }, { nullptr, 0 } } }, markers, body);
+}
+
 // Rows [from, to) of the output at scale num/8 into lines, each `shift`
 // rows further down; false on an error.
-bool decodeRows(const uchar *data, qint64 size, int num, uchar *lines, qsizetype stride, int from,
-    int to, int shift = 0)
+bool decodeRows(
+    const Spans &spans, int num, uchar *lines, qsizetype stride, int from, int to, int shift = 0)
 {
-    return withJpeg(data, size, false, [=](jpeg_decompress_struct &info) {
+    return withJpeg(spans, false, [=](jpeg_decompress_struct &info) {
         info.scale_num = unsigned(num);
         info.scale_denom = 8;
         info.out_color_space = JCS_EXT_BGRX;
@@ -271,6 +329,13 @@ bool decodeRows(const uchar *data, qint64 size, int num, uchar *lines, qsizetype
         }
         return true;
     });
+}
+
+bool decodeRows(
+    const uchar *data, qint64 size, int num, uchar *lines, qsizetype stride, int from, int to)
+{
+    return decodeRows(
+        Spans { { { data, size_t(size) }, { nullptr, 0 } } }, num, lines, stride, from, to);
 }
 
 // Where each part's strip starts, so that all end together: a strip further
@@ -421,12 +486,16 @@ bool decodeCut(const uchar *data, qint64 size, int eighth, const JpegScale &scal
             return;
         }
         const int below = std::min(last + 1, rows);
-        const QByteArray file = JpegSplit::stripFile(data, size, *scan, *split, first - 1,
+        const JpegSplit::StripFile file = JpegSplit::stripFile(data, size, *scan, *split, first - 1,
             rowAt(first - 1), below, below < rows ? std::optional(rowAt(below)) : std::nullopt);
+        const Spans spans {
+            { { reinterpret_cast<const uchar *>(file.head.constData()), size_t(file.head.size()) },
+                { file.body, size_t(file.bodySize) } }
+        };
         // Its rows: the one that sets the predictors, the one above, then its own.
-        if (file.isEmpty()
-            || !decodeRows(reinterpret_cast<const uchar *>(file.constData()), file.size(), eighth,
-                lines, stride, 2 * out, 2 * out + to - first * out, (first - 2) * out))
+        if (file.head.isEmpty()
+            || !decodeRows(spans, eighth, lines, stride, 2 * out, 2 * out + to - first * out,
+                (first - 2) * out))
             failed = true;
     });
     return !failed;

@@ -76,9 +76,10 @@ void OpeningRead::forBox(const QSize &box)
 
 void PrepareFirstRead()
 {
-    PictureStrips::startThreads();
-    // The opening read's own thread.
-    pictureStore().pool.start([] {});
+    // Made by the opening read's own thread (making them costs 1-2 ms),
+    // which is not one of theirs: each pool's threads are all asked to
+    // start at once.
+    pictureStore().pool.start([] { PictureStrips::startThreads(); });
 }
 
 void PrefetchPics(const QStringList &paths, const QSize &box)

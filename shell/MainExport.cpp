@@ -79,7 +79,6 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
         [&tirolla](QSessionManager &) { tirolla.SchreibePref(); });
     // Before the event loop: the window system maps the first window while
     // the loop starts (the accessibility bridge looks for its bus then).
-    Platform::awaitFontConfiguration();
     tirolla.Event_Open();
     const int result = QApplication::exec();
     Seams::setSound(nullptr);

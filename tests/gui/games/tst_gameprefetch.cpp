@@ -138,6 +138,7 @@ void GamePrefetchTest::firstPictureIsReadWhileTheWindowIsShown()
     auto game = makeGame(kind);
     game->setGeometry(QRect(0, 0, 640, 480));
 
+    game->startOpeningRead();
     game->prepareOpen();
     QVERIFY(!game->isVisible());
     QVERIFY(game->AktPic.isNull());
