@@ -132,7 +132,7 @@ void GameWindow::prepareBackingStore()
     // one another.
     constexpr qsizetype PartBytes = 2 << 20;
     const int parts = int(
-        std::clamp<qsizetype>(bytes / PartBytes, 1, std::max(1, QThread::idealThreadCount() / 2)));
+        std::clamp<qsizetype>(bytes / PartBytes, 1, std::max(1, QThread::idealThreadCount() / 5)));
     const auto part = [bits, bytes, parts](int k) {
         const qsizetype from = bytes * k / parts;
         Platform::prepareForWriting(bits + from, bytes * (k + 1) / parts - from);

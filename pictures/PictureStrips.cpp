@@ -39,7 +39,7 @@ namespace {
 constexpr int MostParts = 6;
 // A JPEG cut at MCU rows: every part decodes less of the file. Below four
 // parts, finding the cuts costs more than the strips then skip.
-constexpr int MostCutParts = 12;
+constexpr int MostCutParts = 10;
 constexpr int LeastCutParts = 4;
 // A JPEG strip's entropy decoding still runs from the file's start, so past
 // three parts the first one hardly gets shorter where the rest of decoding
