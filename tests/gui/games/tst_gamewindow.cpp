@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -166,7 +167,7 @@ void GameWindowTest::frame()
 }
 
 // Should make the window's backing store at its full size as it opens, with
-// the pages in memory before the first paint writes them, and paint into
+// its pages asked for before the first paint writes them, and paint into
 // that very store rather than one made again at the first paint.
 void GameWindowTest::backingStoreReadyBeforeTheFirstPaint()
 {
@@ -180,7 +181,14 @@ void GameWindowTest::backingStoreReadyBeforeTheFirstPaint()
     const auto *image = static_cast<const QImage *>(store->paintDevice());
     const uchar *bits = image->constBits();
 #ifdef Q_OS_LINUX
-    const std::optional<bool> resident = wholePagesResident(bits, image->sizeInBytes());
+    // Asked for on other threads: waited for here without the event loop,
+    // so no paint writes them meanwhile.
+    QDeadlineTimer deadline(5000);
+    std::optional<bool> resident = wholePagesResident(bits, image->sizeInBytes());
+    while (resident && !*resident && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        resident = wholePagesResident(bits, image->sizeInBytes());
+    }
     if (resident)
         QVERIFY(*resident);
 #endif
