@@ -86,6 +86,12 @@ void runParts(const std::vector<int> &bounds, const std::function<void(int, int)
 
 } // namespace
 
+void makePools()
+{
+    stripPool();
+    QThreadPool::globalInstance();
+}
+
 void startThreads()
 {
     // Each task waits until all have started, so each gets a thread of its

@@ -20,8 +20,12 @@ void inParts(int count, int least, const std::function<void(int from, int to)> &
 // Runs task(k) for each k in [0, count), each as a part of its own.
 void atOnce(int count, const std::function<void(int k)> &task);
 
-// Starts the strips' threads and Qt's own pool's (which smooth scales) now,
-// without waiting for them, so that the first read finds them there.
+// Makes the strips' pool and Qt's own (which smooth scales) on this thread,
+// without threads yet.
+void makePools();
+
+// Starts their threads now, without waiting for them, so that the first
+// read finds them there.
 void startThreads();
 
 // Premultiplies an RGB32 or ARGB32 image in place (in parts) and, if asked,

@@ -76,9 +76,12 @@ void OpeningRead::forBox(const QSize &box)
 
 void PrepareFirstRead()
 {
-    // Made by the opening read's own thread (making them costs 1-2 ms),
-    // which is not one of theirs: each pool's threads are all asked to
-    // start at once.
+    // The pools are made here, on the main thread, and belong to it (made
+    // on a pool's thread, they belong to one that ends before the program:
+    // under Windows it then at times did not end). Their threads are made
+    // by the opening read's own thread, which is not one of theirs (making
+    // them costs 1-2 ms).
+    PictureStrips::makePools();
     pictureStore().pool.start([] { PictureStrips::startThreads(); });
 }
 
