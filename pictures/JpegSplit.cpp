@@ -2,9 +2,7 @@
 #include "pictures/JpegSplit.h"
 #include "pictures/PictureStrips.h"
 
-#include <QElapsedTimer>
 #include <QtEndian>
-#include <cstdio>
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +48,10 @@ bool build(const Huffman &h, Table &t)
         t.offset[size_t(len)] = k - code;
         t.maxCode[size_t(len)] = n > 0 ? code + n - 1 : -1;
         for (int i = 0; i < n; ++i, ++code, ++k) {
+            // As libjpeg: more codes than the length holds, or the all-ones
+            // code, is a broken table (checked before the code is used).
+            if (code + 1 >= (1 << len))
+                return false;
             const uint8_t symbol = h.symbols[size_t(k)];
             if (t.length[symbol] == 0) {
                 t.code[symbol] = uint16_t(code);
@@ -61,9 +63,6 @@ bool build(const Huffman &h, Table &t)
                     t.fast[size_t((code << (LookupBits - len)) + j)] = uint16_t(len << 8 | symbol);
             }
         }
-        // As libjpeg: the all-ones code of a length is not a code.
-        if (n > 0 && code >= (1 << len))
-            return false;
         code <<= 1;
     }
     for (size_t symbol = 0; symbol < 256; ++symbol) {
@@ -199,7 +198,6 @@ struct Coding
         int component;
     };
     std::vector<Block> mcu;
-    int components = 0;
 };
 
 // One block's codes skipped, its DC difference added to dc; false on a
@@ -332,7 +330,6 @@ std::optional<Coding> codingFor(
     // JPEG's own limit.
     if (coding.mcu.size() > 10)
         return std::nullopt;
-    coding.components = int(scan.components.size());
     return coding;
 }
 
@@ -510,32 +507,17 @@ std::optional<Split> findRows(
             ++from;
         all[size_t(k)].from = from;
     }
-    QElapsedTimer tt;
-    tt.start();
-    std::vector<double> took(static_cast<size_t>(pieces)), began(static_cast<size_t>(pieces));
     PictureStrips::atOnce(pieces, [&](int k) {
-        began[size_t(k)] = tt.nsecsElapsed() / 1e6;
-        QElapsedTimer tp;
-        tp.start();
-        struct D
-        {
-            QElapsedTimer &t;
-            double &out;
-            ~D() { out = t.nsecsElapsed() / 1e6; }
-        } dd { tp, took[size_t(k)] };
-        {
-            Piece &p = all[size_t(k)];
-            const uchar *to = k + 1 < pieces ? all[size_t(k) + 1].from : end;
-            const auto [stuffed, marker] = stuffedIn(p.from, to, end);
-            p.marker = marker;
-            p.bits = 8 * (((marker ? marker : to) - p.from) - stuffed);
-            p.at.reader = Bits(p.from, end);
-            // The first piece is the true decoding, and stops at the last
-            // row asked for.
-            p.run(*coding, k > 0, k == 0 ? lastMcu : std::numeric_limits<qint64>::max());
-        }
+        Piece &p = all[size_t(k)];
+        const uchar *to = k + 1 < pieces ? all[size_t(k) + 1].from : end;
+        const auto [stuffed, marker] = stuffedIn(p.from, to, end);
+        p.marker = marker;
+        p.bits = 8 * (((marker ? marker : to) - p.from) - stuffed);
+        p.at.reader = Bits(p.from, end);
+        // The first piece is the true decoding, and stops at the last row
+        // asked for.
+        p.run(*coding, k > 0, k == 0 ? lastMcu : std::numeric_limits<qint64>::max());
     });
-    const double parallel = tt.nsecsElapsed() / 1e6;
     Split split;
     split.endByte = size;
     for (int k = 0; k < pieces; ++k) {
@@ -605,13 +587,6 @@ std::optional<Split> findRows(
         }
     }
 
-    if (getenv("TIMES")) {
-        fprintf(stderr, "parallel %.2f walk %.2f; pieces:", parallel,
-            tt.nsecsElapsed() / 1e6 - parallel);
-        for (int k = 0; k < pieces; ++k)
-            fprintf(stderr, " %.2f+%.2f", began[size_t(k)], took[size_t(k)]);
-        fprintf(stderr, "\n");
-    }
     for (const int row : rows) {
         const qint64 wanted = qint64(row) * perRow;
         const Known *k = nullptr;
