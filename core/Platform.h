@@ -13,6 +13,10 @@ class QWidget;
 namespace Platform {
 // The launcher's module handle, as MainExport receives it.
 void setLauncherModule(void *module);
+// First thing in the runtime: the heaps of the memory allocator grow and
+// shrink in larger steps, each a call that waits for every other thread's
+// use of the process's memory map.
+void growHeapsInLargerSteps();
 // Asked before the application object is made, with the command line's
 // words: false, after one line to the user, when there is no desktop to show
 // windows on. Until desktopReached(), a desktop that cannot be reached ends

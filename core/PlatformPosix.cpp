@@ -278,6 +278,18 @@ void returnLargeBlocksWhenFreed()
 #endif
 }
 
+void growHeapsInLargerSteps()
+{
+#ifdef __GLIBC__
+    // By default a heap grows 128 KB past what is asked: the thread that
+    // reads the font configuration grew its own about 80 times at start-up,
+    // each an mprotect that waited for the threads asking for the window's
+    // and the picture's pages, 4 ms of a 3 ms read. What stays past the top
+    // after a free is at most this much more per heap.
+    mallopt(M_TOP_PAD, 1024 * 1024);
+#endif
+}
+
 void prepareForWriting(const void *data, qsizetype bytes)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)

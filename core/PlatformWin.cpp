@@ -144,6 +144,8 @@ qint64 physicalMemory()
 // The Windows heap gives blocks this large their own mapping already.
 void returnLargeBlocksWhenFreed() { }
 
+void growHeapsInLargerSteps() { }
+
 void prepareForWriting(const void *, qsizetype) { }
 
 } // namespace Platform
