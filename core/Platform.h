@@ -13,10 +13,11 @@ class QWidget;
 namespace Platform {
 // The launcher's module handle, as MainExport receives it.
 void setLauncherModule(void *module);
-// First thing in the runtime: the heaps of the memory allocator grow and
-// shrink in larger steps, each a call that waits for every other thread's
-// use of the process's memory map.
-void growHeapsInLargerSteps();
+// While on (from the runtime's start until the first picture is painted),
+// the memory allocator's heaps grow and shrink in larger steps, each a call
+// that waits for every other thread's use of the process's memory map; off,
+// they keep less past their top after a free.
+void growHeapsInLargerSteps(bool on);
 // Asked before the application object is made, with the command line's
 // words: false, after one line to the user, when there is no desktop to show
 // windows on. Until desktopReached(), a desktop that cannot be reached ends

@@ -278,15 +278,18 @@ void returnLargeBlocksWhenFreed()
 #endif
 }
 
-void growHeapsInLargerSteps()
+void growHeapsInLargerSteps(bool on)
 {
 #ifdef __GLIBC__
-    // By default a heap grows 128 KB past what is asked: the thread that
-    // reads the font configuration grew its own about 80 times at start-up,
-    // each an mprotect that waited for the threads asking for the window's
-    // and the picture's pages, 4 ms of a 3 ms read. What stays past the top
-    // after a free is at most this much more per heap.
-    mallopt(M_TOP_PAD, 1024 * 1024);
+    // By default (128 KB) a heap grows that much past what is asked: the
+    // thread that reads the font configuration grew its own about 80 times
+    // at start-up, each an mprotect that waited for the threads asking for
+    // the window's and the picture's pages, 4 ms of a 3 ms read. Half a
+    // megabyte saves as much as 1 to 4 MB did; kept while playing, it raised
+    // the games' peaks by up to 10 MB (what each heap keeps past its top).
+    mallopt(M_TOP_PAD, on ? 512 * 1024 : 128 * 1024);
+#else
+    Q_UNUSED(on);
 #endif
 }
 

@@ -144,7 +144,7 @@ qint64 physicalMemory()
 // The Windows heap gives blocks this large their own mapping already.
 void returnLargeBlocksWhenFreed() { }
 
-void growHeapsInLargerSteps() { }
+void growHeapsInLargerSteps(bool) { }
 
 void prepareForWriting(const void *, qsizetype) { }
 

@@ -41,7 +41,7 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     const char *commandLine, int /*showCommand*/, void * /*module*/)
 {
     const auto entered = std::chrono::steady_clock::now();
-    Platform::growHeapsInLargerSteps();
+    Platform::growHeapsInLargerSteps(true);
     Platform::setLauncherModule(instance);
     LauncherArguments arguments(commandLine);
     if (!Platform::desktopAvailable(arguments.words()))

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Wiring.h"
+#include "core/Platform.h"
 #include "core/Seams.h"
 #include "core/Shared.h"
 #include "core/SoundPool.h"
@@ -9,7 +10,8 @@
 
 namespace {
 
-// Neither is needed for the first picture, and each would compete with it.
+// None of it is needed for the first picture, and the unpacking and the
+// sound's warm-up would compete with it.
 class StartupWork : public QObject
 {
 public:
@@ -20,6 +22,8 @@ public:
         if (m_done)
             return;
         m_done = true;
+        // What the start gains by it, the games would pay for in memory.
+        Platform::growHeapsInLargerSteps(false);
         if (HilfeEngine)
             HilfeEngine->unpack();
         // The real pool, not a test's stand-in.
