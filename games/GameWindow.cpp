@@ -23,7 +23,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-
 #include <utility>
 
 namespace {

@@ -307,9 +307,14 @@ template<typename Body> bool withJpeg(const Spans &spans, bool markers, Body bod
     return ok;
 }
 
+Spans wholeFile(const uchar *data, qint64 size)
+{
+    return { { { data, size_t(size) }, { nullptr, 0 } } };
+}
+
 template<typename Body> bool withJpeg(const uchar *data, qint64 size, bool markers, Body body)
 {
-    return withJpeg(Spans { { { data, size_t(size) }, { nullptr, 0 } } }, markers, body);
+    return withJpeg(wholeFile(data, size), markers, body);
 }
 
 // Rows [from, to) of the output at scale num/8 into lines, each `shift`
@@ -340,8 +345,7 @@ bool decodeRows(
 bool decodeRows(
     const uchar *data, qint64 size, int num, uchar *lines, qsizetype stride, int from, int to)
 {
-    return decodeRows(
-        Spans { { { data, size_t(size) }, { nullptr, 0 } } }, num, lines, stride, from, to);
+    return decodeRows(wholeFile(data, size), num, lines, stride, from, to);
 }
 
 // Where each part's strip starts, so that all end together: a strip further
@@ -384,68 +388,69 @@ std::optional<JpegHeader> jpegHeader(const uchar *data, qint64 size)
 
 namespace {
 
+// The scan of a baseline colour JPEG that the strips can cut: one
+// interleaved scan, Huffman coded, no restart markers. Read right after the
+// header, where the entropy-coded data begins.
+std::optional<JpegSplit::Scan> cuttableScan(const jpeg_decompress_struct &info, const uchar *data)
+{
+    if (info.progressive_mode || info.arith_code || info.restart_interval != 0
+        || info.data_precision != 8 || info.comps_in_scan != info.num_components
+        || info.comps_in_scan < 1 || info.comps_in_scan > 4)
+        return std::nullopt;
+    JpegSplit::Scan s;
+    const auto table = [](const JHUFF_TBL *t) {
+        std::optional<JpegSplit::Huffman> h;
+        if (!t)
+            return h;
+        h.emplace();
+        size_t total = 0;
+        for (size_t len = 1; len <= 16; ++len) {
+            h->counts[len - 1] = t->bits[len];
+            total += t->bits[len];
+        }
+        h->symbols.assign(t->huffval, t->huffval + std::min<size_t>(total, 256));
+        return h;
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        s.dc[i] = table(info.dc_huff_tbl_ptrs[i]);
+        s.ac[i] = table(info.ac_huff_tbl_ptrs[i]);
+    }
+    for (int i = 0; i < info.comps_in_scan; ++i) {
+        const jpeg_component_info *c = info.cur_comp_info[i];
+        s.components.push_back({ c->h_samp_factor, c->v_samp_factor, c->dc_tbl_no, c->ac_tbl_no });
+    }
+    s.width = int(info.image_width);
+    s.height = int(info.image_height);
+    s.entropyStart = info.src->next_input_byte - data;
+    return s;
+}
+
 struct JpegScale
 {
     QSize out;
     int mcuRows = 16;
     bool progressive = false;
+    // Where the strips may cut it; nothing when they may not.
+    std::optional<JpegSplit::Scan> scan;
 };
 
+// The output's size at that eighth and the file's scan, from one read of
+// its header.
 std::optional<JpegScale> jpegScale(const uchar *data, qint64 size, int eighth)
 {
     JpegScale scale;
-    const bool read = withJpeg(data, size, false, [&scale, eighth](jpeg_decompress_struct &info) {
-        info.scale_num = unsigned(eighth);
-        info.scale_denom = 8;
-        jpeg_calc_output_dimensions(&info);
-        scale.out = QSize(int(info.output_width), int(info.output_height));
-        scale.mcuRows = std::max(1, info.max_v_samp_factor * DCTSIZE * eighth / 8);
-        scale.progressive = jpeg_has_multiple_scans(&info);
-        return true;
-    });
-    return read ? std::optional(scale) : std::nullopt;
-}
-
-// The scan of a baseline colour JPEG that the strips can cut: one
-// interleaved scan, Huffman coded, no restart markers.
-std::optional<JpegSplit::Scan> cuttableScan(const uchar *data, qint64 size)
-{
-    std::optional<JpegSplit::Scan> scan;
-    withJpeg(data, size, false, [&scan, data](jpeg_decompress_struct &info) {
-        if (info.progressive_mode || info.arith_code || info.restart_interval != 0
-            || info.data_precision != 8 || info.comps_in_scan != info.num_components
-            || info.comps_in_scan < 1 || info.comps_in_scan > 4)
-            return false;
-        JpegSplit::Scan s;
-        const auto table = [](const JHUFF_TBL *t) {
-            std::optional<JpegSplit::Huffman> h;
-            if (!t)
-                return h;
-            h.emplace();
-            size_t total = 0;
-            for (size_t len = 1; len <= 16; ++len) {
-                h->counts[len - 1] = t->bits[len];
-                total += t->bits[len];
-            }
-            h->symbols.assign(t->huffval, t->huffval + std::min<size_t>(total, 256));
-            return h;
-        };
-        for (size_t i = 0; i < 4; ++i) {
-            s.dc[i] = table(info.dc_huff_tbl_ptrs[i]);
-            s.ac[i] = table(info.ac_huff_tbl_ptrs[i]);
-        }
-        for (int i = 0; i < info.comps_in_scan; ++i) {
-            const jpeg_component_info *c = info.cur_comp_info[i];
-            s.components.push_back(
-                { c->h_samp_factor, c->v_samp_factor, c->dc_tbl_no, c->ac_tbl_no });
-        }
-        s.width = int(info.image_width);
-        s.height = int(info.image_height);
-        s.entropyStart = info.src->next_input_byte - data;
-        scan = std::move(s);
-        return true;
-    });
-    return scan;
+    const bool read
+        = withJpeg(data, size, false, [&scale, data, eighth](jpeg_decompress_struct &info) {
+              scale.scan = cuttableScan(info, data);
+              info.scale_num = unsigned(eighth);
+              info.scale_denom = 8;
+              jpeg_calc_output_dimensions(&info);
+              scale.out = QSize(int(info.output_width), int(info.output_height));
+              scale.mcuRows = std::max(1, info.max_v_samp_factor * DCTSIZE * eighth / 8);
+              scale.progressive = jpeg_has_multiple_scans(&info);
+              return true;
+          });
+    return read ? std::optional(std::move(scale)) : std::nullopt;
 }
 
 // Decodes in strips cut at MCU rows, each from a file of its own; false
@@ -454,7 +459,7 @@ std::optional<JpegSplit::Scan> cuttableScan(const uchar *data, qint64 size)
 bool decodeCut(const uchar *data, qint64 size, int eighth, const JpegScale &scale, int parts,
     uchar *lines, qsizetype stride)
 {
-    const std::optional<JpegSplit::Scan> scan = cuttableScan(data, size);
+    const std::optional<JpegSplit::Scan> &scan = scale.scan;
     if (!scan || parts < 2 || scan->mcuRows() < 2 * parts)
         return false;
     const int rows = scan->mcuRows();
@@ -527,13 +532,13 @@ namespace {
 // The output image at that eighth, or nothing for a file libjpeg cannot read.
 std::optional<std::pair<JpegScale, QImage>> jpegOutput(const uchar *data, qint64 size, int eighth)
 {
-    const std::optional<JpegScale> scale = jpegScale(data, size, eighth);
+    std::optional<JpegScale> scale = jpegScale(data, size, eighth);
     if (!scale)
         return std::nullopt;
     QImage image(scale->out, QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
-    return std::pair(*scale, image);
+    return std::pair(std::move(*scale), image);
 }
 
 } // namespace
