@@ -2,6 +2,7 @@
 #include "pictures/PictureRead.h"
 #include "core/Platform.h"
 #include "pictures/PictureStrips.h"
+#include "pictures/SmoothScale.h"
 #ifdef TIROLLA_PNG_STRIPS
 #include "pictures/StripPng.h"
 #endif
@@ -13,9 +14,128 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <variant>
 
+void BoxToCome::name(const QSize &box)
+{
+    const std::lock_guard lock(m_lock);
+    m_box = box;
+}
+
+std::optional<QSize> BoxToCome::box() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_box;
+}
+
 namespace PictureStrips {
+
+// A decode's rows scaled as Qt's smooth scale scales them, band by band as
+// its strips finish, on the strips' own threads, once the box it is shown in
+// is known (from the read's start, or named while the strips run). Rows
+// that read two bands, and bands finished before the box was named, are
+// scaled when the decode is taken.
+class RowsScaled
+{
+public:
+    // The size the decode is scaled to for a box, if it serves that box.
+    using SizeFor = std::function<std::optional<QSize>(const QSize &box)>;
+
+    // With white made transparent in the rows scaled, if asked.
+    RowsScaled(std::shared_ptr<const BoxToCome> box, SizeFor sizeFor, bool whiteTransparent)
+        : m_box(std::move(box))
+        , m_sizeFor(std::move(sizeFor))
+        , m_white(whiteTransparent)
+    { }
+
+    bool whiteTransparent() const { return m_white; }
+
+    void band(const QImage &pixels, int from, int to)
+    {
+        std::unique_lock lock(m_lock);
+        aim(pixels.size());
+        if (!m_scale)
+            return;
+        lock.unlock();
+        // Made once, under the lock; not changed until the decode is taken.
+        const auto [first, last] = m_scale->rowsWithin(from, to);
+        scale(pixels, first, last);
+    }
+
+    // The decode scaled to `size`, its rows left scaled now; null when the
+    // bands were scaled to no such size.
+    QImage take(const QImage &pixels, const QSize &size)
+    {
+        const std::lock_guard lock(m_lock);
+        aim(pixels.size());
+        if (!m_scale || m_scale->to() != size || m_scale->from() != pixels.size())
+            return {};
+        std::vector<int> left;
+        for (int y = 0; y < size.height(); ++y) {
+            if (!m_done[size_t(y)])
+                left.push_back(y);
+        }
+        PictureStrips::inParts(int(left.size()), 16, [&](int from, int to) {
+            // Runs of rows at once: each reuses the sums of the row before.
+            for (int i = from; i < to;) {
+                int j = i + 1;
+                while (j < to && left[size_t(j)] == left[size_t(j) - 1] + 1)
+                    ++j;
+                scale(pixels, left[size_t(i)], left[size_t(j) - 1] + 1);
+                i = j;
+            }
+        });
+        m_scale.reset();
+        return std::exchange(m_out, {});
+    }
+
+private:
+    // Under the lock: the scale, once the box is named.
+    void aim(const QSize &source)
+    {
+        if (m_aimed || !m_box)
+            return;
+        const std::optional<QSize> box = m_box->box();
+        if (!box)
+            return;
+        m_aimed = true;
+        const std::optional<QSize> size = m_sizeFor(*box);
+        if (!size)
+            return;
+        SmoothScale scale(source, *size);
+        QImage out = scale.usable() ? QImage(*size, QImage::Format_ARGB32_Premultiplied) : QImage();
+        if (out.isNull())
+            return;
+        m_out = std::move(out);
+        m_lines = m_out.bits();
+        m_stride = m_out.bytesPerLine();
+        m_done.assign(size_t(size->height()), 0);
+        m_scale.emplace(std::move(scale));
+    }
+
+    void scale(const QImage &pixels, int first, int last)
+    {
+        if (first >= last)
+            return;
+        Platform::prepareForWriting(m_lines + m_stride * first, m_stride * (last - first));
+        m_scale->rows(pixels.constBits(), pixels.bytesPerLine(), m_lines, m_stride, first, last);
+        if (m_white)
+            PictureStrips::clearWhite(m_lines, m_stride, m_scale->to().width(), first, last);
+        std::fill(m_done.begin() + first, m_done.begin() + last, char(1));
+    }
+
+    const std::shared_ptr<const BoxToCome> m_box;
+    const SizeFor m_sizeFor;
+    const bool m_white;
+    std::mutex m_lock;
+    bool m_aimed = false;
+    std::optional<SmoothScale> m_scale;
+    QImage m_out;
+    uchar *m_lines = nullptr;
+    qsizetype m_stride = 0;
+    std::vector<char> m_done; // by row of the result; each written by one thread
+};
 
 // A picture decoded in strips but not yet fitted: the pixels of a colour
 // JPEG at one of libjpeg's eighths (RGB32), or of a PNG in strips whole
@@ -27,6 +147,8 @@ struct Decoded
     QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone;
     int eighth = 8;
     QImage pixels;
+    // Its rows scaled as they were decoded, where the box was known.
+    std::shared_ptr<RowsScaled> rows;
 
     QSize shown() const
     {
@@ -38,6 +160,7 @@ struct Decoded
 } // namespace PictureStrips
 
 using StripDecode = PictureStrips::Decoded;
+using PictureStrips::RowsScaled;
 
 namespace {
 // A file's bytes, read into memory (nothing when it cannot be read). Not
@@ -144,14 +267,24 @@ Picture fitted(StripDecode decode, const std::optional<QSize> &scaled, bool whit
     QImage image = std::move(decode.pixels);
     if (image.isNull())
         return Picture {};
+    // Scaled as the strips ended, and finished with it.
+    bool finished = false;
     if (scaled && image.size() != *scaled) {
         // A JPEG is opaque, so the same pixels; Qt spreads this scale over
         // its threads.
         image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-        image = image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage made = decode.rows && decode.rows->whiteTransparent() == whiteTransparent
+            ? decode.rows->take(image, *scaled)
+            : QImage();
+        finished = !made.isNull();
+        QImage decoded = std::exchange(image,
+            finished ? std::move(made)
+                     : image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        PictureStrips::releaseLater(std::move(decoded));
     }
     image = PictureStrips::turned(image, decode.turn);
-    PictureStrips::finish(image, whiteTransparent);
+    if (!finished)
+        PictureStrips::finish(image, whiteTransparent);
     return Picture { image, decode.shown(), path };
 }
 
@@ -162,8 +295,23 @@ Picture fitted(StripDecode decode, const std::optional<QSize> &scaled, bool whit
 // PNG: Qt's reader reads it.
 using StripRead = std::variant<Picture, std::monostate, StripDecode>;
 
-std::optional<StripRead> readInStrips(
-    const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling, bool decodeOnly)
+// The size a decode is scaled to for box, where it serves that box: a
+// photo's decode where the box asks for the same eighth.
+std::optional<QSize> servedSize(const StripDecode &decode, const QSize &box)
+{
+    const std::optional<QSize> scaled
+        = box.isValid() ? decodeSize(decode.shown(), box, decode.turned()) : std::nullopt;
+#ifdef TIROLLA_JPEG_STRIPS
+    if (scaled && decode.jpeg && PictureStrips::jpegEighth(decode.stored, *scaled) != decode.eighth)
+        return std::nullopt;
+#endif
+    return scaled;
+}
+
+// `later`: the box the decode is shown in, where it is not `box` and not yet
+// known (its rows are then scaled as soon as it is).
+std::optional<StripRead> readInStrips(const QString &path, const QSize &box, bool whiteTransparent,
+    Scaling scaling, bool decodeOnly, std::shared_ptr<const BoxToCome> later = {})
 {
     // Any other file is Qt's reader's, and is not read here first.
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
@@ -201,19 +349,36 @@ std::optional<StripRead> readInStrips(
     if (scaled && scaling == Scaling::NoneOrSkip && !decodeOnly)
         return std::monostate {};
 #ifdef TIROLLA_JPEG_STRIPS
+    if (decode.jpeg)
+        decode.eighth = PictureStrips::jpegEighth(decode.stored, scaled.value_or(QSize()));
+#endif
+    if (!later && scaled && !decodeOnly) {
+        auto known = std::make_shared<BoxToCome>();
+        known->name(box);
+        later = std::move(known);
+    }
+    PictureStrips::BandDone bandDone;
+    if (later) {
+        decode.rows = std::make_shared<RowsScaled>(
+            later, [shape = decode](const QSize &shown) { return servedSize(shape, shown); },
+            whiteTransparent);
+        bandDone = [rows = decode.rows](const QImage &pixels, int from, int to) {
+            rows->band(pixels, from, to);
+        };
+    }
+#ifdef TIROLLA_JPEG_STRIPS
     if (decode.jpeg) {
         // Checked beside the decode, which a cut-short file only wastes.
         QFuture<bool> complete
             = QtConcurrent::run([&file] { return JpegIsComplete(file.data, file.size); });
-        decode.eighth = PictureStrips::jpegEighth(decode.stored, scaled.value_or(QSize()));
-        decode.pixels = PictureStrips::decodeJpeg(file.data, file.size, decode.eighth);
+        decode.pixels = PictureStrips::decodeJpeg(file.data, file.size, decode.eighth, bandDone);
         if (!complete.result() || decode.pixels.isNull())
             return Picture {};
     }
 #endif
 #ifdef TIROLLA_PNG_STRIPS
     if (!decode.jpeg) {
-        decode.pixels = PictureStrips::decodeStripPng(file.data, file.size);
+        decode.pixels = PictureStrips::decodeStripPng(file.data, file.size, bandDone);
         if (decode.pixels.isNull())
             return std::nullopt; // broken: as Qt's reader reads it
     }
@@ -327,12 +492,13 @@ struct EarlyRead
     std::optional<StripDecode> decode;
 };
 
-std::shared_ptr<EarlyRead> readEarly(const QString &path, const QSize &bound)
+std::shared_ptr<EarlyRead> readEarly(
+    const QString &path, const QSize &bound, std::shared_ptr<const BoxToCome> box)
 {
     auto early = std::make_shared<EarlyRead>();
     early->path = path;
     if (std::optional<StripRead> read
-        = readInStrips(path, bound, true, Scaling::NoneOrSkip, true)) {
+        = readInStrips(path, bound, true, Scaling::NoneOrSkip, true, std::move(box))) {
         if (Picture *pic = std::get_if<Picture>(&*read))
             early->picture = std::move(*pic);
         else if (StripDecode *decode = std::get_if<StripDecode>(&*read))
@@ -350,15 +516,7 @@ Picture readFor(const std::shared_ptr<EarlyRead> &early, const QSize &box)
         return *pic;
     if (early->decode) {
         StripDecode &decode = *early->decode;
-        const std::optional<QSize> scaled
-            = box.isValid() ? decodeSize(decode.shown(), box, decode.turned()) : std::nullopt;
-        // A photo's decode serves where the box asks for the same eighth.
-        bool serves = scaled.has_value();
-#ifdef TIROLLA_JPEG_STRIPS
-        serves = serves
-            && (!decode.jpeg || PictureStrips::jpegEighth(decode.stored, *scaled) == decode.eighth);
-#endif
-        if (serves)
+        if (const std::optional<QSize> scaled = servedSize(decode, box))
             return fitted(std::exchange(decode, {}), scaled, true, early->path);
     }
     return readPicture(early->path, box);

@@ -7,6 +7,7 @@
 #include "pictures/Pictures.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 enum class Scaling {
@@ -23,12 +24,27 @@ std::optional<Picture> readPicture(
     const QString &path, const QSize &box, bool whiteTransparent, Scaling scaling);
 Picture readPicture(const QString &path, const QSize &box, bool whiteTransparent = true);
 
+// The box a picture read early is shown in, named from another thread once
+// the layout knows it.
+class BoxToCome
+{
+public:
+    void name(const QSize &box);
+    std::optional<QSize> box() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::optional<QSize> m_box;
+};
+
 // A read begun before the box it is fitted into is known, for a box up to
 // bound: a picture shown whole in any such box is read at once; a photo or
 // a sample picture is decoded at once at the size the bound asks for, and
-// scaled once the box is known. Any other picture waits for the box.
+// scaled once the box is known (the strips decoded after it is named scale
+// their own rows). Any other picture waits for the box.
 struct EarlyRead;
-std::shared_ptr<EarlyRead> readEarly(const QString &path, const QSize &bound);
+std::shared_ptr<EarlyRead> readEarly(
+    const QString &path, const QSize &bound, std::shared_ptr<const BoxToCome> box = {});
 // What readPicture(path, box) gives, from the early read where it serves.
 Picture readFor(const std::shared_ptr<EarlyRead> &early, const QSize &box);
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #ifdef TIROLLA_JPEG_STRIPS
@@ -127,6 +128,51 @@ void inParts(int count, int least, const std::function<void(int, int)> &pass)
     runParts(bounds, pass);
 }
 
+namespace {
+std::mutex heldLock;
+bool holding = false;
+std::vector<QImage> held;
+} // namespace
+
+void releaseLater(QImage &&image)
+{
+    if (image.isNull())
+        return;
+    {
+        const std::lock_guard lock(heldLock);
+        if (holding) {
+            held.push_back(std::move(image));
+            return;
+        }
+    }
+    stripPool().start([image = std::move(image)]() mutable { image = QImage(); });
+}
+
+void holdReleases(bool on)
+{
+    std::vector<QImage> kept;
+    {
+        const std::lock_guard lock(heldLock);
+        holding = on;
+        if (!on)
+            kept.swap(held);
+    }
+    for (QImage &image : kept)
+        releaseLater(std::move(image));
+}
+
+void clearWhite(uchar *lines, qsizetype stride, int width, int from, int to)
+{
+    for (int y = from; y < to; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(lines + stride * y);
+        for (int x = 0; x < width; ++x) {
+            // Premultiplied white: every colour equals the alpha.
+            const quint32 p = line[x];
+            line[x] = p == (p >> 24) * 0x01010101u ? 0 : p;
+        }
+    }
+}
+
 void finish(QImage &image, bool whiteTransparent)
 {
     if (image.format() == QImage::Format_RGB32)
@@ -138,16 +184,8 @@ void finish(QImage &image, bool whiteTransparent)
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const int width = image.width();
-    inParts(image.height(), 128, [bits, stride, width](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            auto *line = reinterpret_cast<quint32 *>(bits + stride * y);
-            for (int x = 0; x < width; ++x) {
-                // Premultiplied white: every colour equals the alpha.
-                const quint32 p = line[x];
-                line[x] = p == (p >> 24) * 0x01010101u ? 0 : p;
-            }
-        }
-    });
+    inParts(image.height(), 128,
+        [bits, stride, width](int from, int to) { clearWhite(bits, stride, width, from, to); });
 }
 
 QImage turned(const QImage &image, QImageIOHandler::Transformations turn)
@@ -455,9 +493,9 @@ std::optional<JpegScale> jpegScale(const uchar *data, qint64 size, int eighth)
 
 // Decodes in strips cut at MCU rows, each from a file of its own; false
 // when the file cannot be cut or a strip fails (the caller then decodes
-// every row again).
+// every row again). Each strip's rows are told done as it ends.
 bool decodeCut(const uchar *data, qint64 size, int eighth, const JpegScale &scale, int parts,
-    uchar *lines, qsizetype stride)
+    uchar *lines, qsizetype stride, const std::function<void(int, int)> &done = {})
 {
     const std::optional<JpegSplit::Scan> &scan = scale.scan;
     if (!scan || parts < 2 || scan->mcuRows() < 2 * parts)
@@ -494,6 +532,8 @@ bool decodeCut(const uchar *data, qint64 size, int eighth, const JpegScale &scal
         if (k == 0) {
             if (!decodeRows(data, size, eighth, lines, stride, 0, to))
                 failed = true;
+            else if (done)
+                done(0, to);
             return;
         }
         const int below = std::min(last + 1, rows);
@@ -508,6 +548,8 @@ bool decodeCut(const uchar *data, qint64 size, int eighth, const JpegScale &scal
             || !decodeRows(spans, eighth, lines, stride, 2 * out, 2 * out + to - first * out,
                 (first - 2) * out))
             failed = true;
+        else if (done)
+            done(first * out, to);
     });
     return !failed;
 }
@@ -543,7 +585,7 @@ std::optional<std::pair<JpegScale, QImage>> jpegOutput(const uchar *data, qint64
 
 } // namespace
 
-QImage decodeJpeg(const uchar *data, qint64 size, int eighth)
+QImage decodeJpeg(const uchar *data, qint64 size, int eighth, const BandDone &done)
 {
     std::optional<std::pair<JpegScale, QImage>> output = jpegOutput(data, size, eighth);
     if (!output)
@@ -551,9 +593,15 @@ QImage decodeJpeg(const uchar *data, qint64 size, int eighth)
     auto &[scale, image] = *output;
     uchar *lines = image.bits();
     const qsizetype stride = image.bytesPerLine();
+    const QImage &pixels = image;
+    const auto band = [&done, &pixels](int from, int to) {
+        if (done)
+            done(pixels, from, to);
+    };
     if (!scale.progressive) {
         const int parts = partsFor(scale.out.height(), 4 * scale.mcuRows, MostCutParts);
-        if (parts >= LeastCutParts && decodeCut(data, size, eighth, scale, parts, lines, stride))
+        if (parts >= LeastCutParts
+            && decodeCut(data, size, eighth, scale, parts, lines, stride, band))
             return image;
     }
     // Measured on a 12 MP photo: skipping a row costs 0.44 of decoding it at
@@ -570,6 +618,8 @@ QImage decodeJpeg(const uchar *data, qint64 size, int eighth)
     runParts(bounds, [&](int from, int to) {
         if (!decodeRows(data, size, eighth, lines, stride, from, to))
             failed = true;
+        else
+            band(from, to);
     });
     return failed ? QImage() : image;
 }
@@ -748,7 +798,7 @@ std::optional<QSize> stripPngSize(const uchar *data, qint64 size)
     return std::nullopt;
 }
 
-QImage decodeStripPng(const uchar *data, qint64 size)
+QImage decodeStripPng(const uchar *data, qint64 size, const BandDone &done)
 {
     const std::optional<StripLayout> layout = stripLayout(data, size);
     if (!layout)
@@ -763,6 +813,9 @@ QImage decodeStripPng(const uchar *data, qint64 size)
         for (int k = from; k < to && !failed; ++k) {
             if (!decodeStrip(*layout, k, lines, stride))
                 failed = true;
+            else if (done)
+                done(image, k * layout->rows,
+                    std::min((k + 1) * layout->rows, layout->size.height()));
         }
     });
     return failed ? QImage() : image;

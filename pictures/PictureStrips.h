@@ -28,9 +28,23 @@ void makePools();
 // read finds them there.
 void startThreads();
 
+// Told of each band of rows [from, to) of `pixels` that a decode has
+// finished, on the thread that decoded it, while other threads still write
+// the other bands.
+using BandDone = std::function<void(const QImage &pixels, int from, int to)>;
+
 // Premultiplies an RGB32 or ARGB32 image in place (in parts) and, if asked,
 // makes premultiplied white of any alpha fully transparent.
 void finish(QImage &image, bool whiteTransparent);
+
+// Lets go of an image on another thread: unmapping a large one's pages
+// takes a millisecond that the caller need not wait for. While releases
+// are held, the image is kept until they are not.
+void releaseLater(QImage &&image);
+void holdReleases(bool on);
+
+// That white made transparent in rows [from, to) of premultiplied lines.
+void clearWhite(uchar *lines, qsizetype stride, int width, int from, int to);
 
 #ifdef TIROLLA_JPEG_STRIPS
 struct JpegHeader
@@ -48,8 +62,9 @@ std::optional<JpegHeader> jpegHeader(const uchar *data, qint64 size);
 int jpegEighth(const QSize &stored, const QSize &atLeast);
 
 // Decodes such a JPEG at that eighth, as RGB32, in strips on several
-// threads. Null when the file turns out unreadable.
-QImage decodeJpeg(const uchar *data, qint64 size, int eighth);
+// threads. Null when the file turns out unreadable (a band told done may
+// then be decoded again, to the same pixels).
+QImage decodeJpeg(const uchar *data, qint64 size, int eighth, const BandDone &done = {});
 
 // The same, cut into `parts` strips at MCU rows (pictures/JpegSplit.h), as
 // decodeJpeg does on four cores and more; null when it cannot be cut. One
@@ -65,7 +80,7 @@ std::optional<QSize> stripPngSize(const uchar *data, qint64 size);
 
 // Decodes such a PNG whole, premultiplied, its strips on several threads:
 // the pixels Qt's reader gives, premultiplied. Null when it turns out broken.
-QImage decodeStripPng(const uchar *data, qint64 size);
+QImage decodeStripPng(const uchar *data, qint64 size, const BandDone &done = {});
 #endif
 
 // Turns an image the way an EXIF orientation asks.

@@ -52,9 +52,10 @@ Picture LoadPic(const QString &path, const QSize &box)
 OpeningRead::OpeningRead(const QString &path, const QSize &bound)
     : m_path(path)
     , m_file(fileKey(path))
+    , m_box(std::make_shared<BoxToCome>())
 {
-    m_early
-        = QtConcurrent::run(&pictureStore().pool, [path, bound] { return readEarly(path, bound); });
+    m_early = QtConcurrent::run(
+        &pictureStore().pool, [path, bound, box = m_box] { return readEarly(path, bound, box); });
 }
 
 void OpeningRead::forBox(const QSize &box)
@@ -63,6 +64,8 @@ void OpeningRead::forBox(const QSize &box)
     const QString key = fittedKey(m_file, box);
     if (key.isEmpty())
         return;
+    // The strips still decoding scale their own rows for it.
+    m_box->name(box);
     PictureStore &s = pictureStore();
     const int generation = s.generation.load();
     s.startPendingAfter(key, generation, QFuture<void>(m_early), [&] {
@@ -83,6 +86,11 @@ void PrepareFirstRead()
     // them costs 1-2 ms).
     PictureStrips::makePools();
     pictureStore().pool.start([] { PictureStrips::startThreads(); });
+}
+
+void HoldPictureReleases(bool on)
+{
+    PictureStrips::holdReleases(on);
 }
 
 void PrefetchPics(const QStringList &paths, const QSize &box)

@@ -16,6 +16,7 @@
 
 class QPainter;
 struct EarlyRead;
+class BoxToCome;
 
 // A picture as read from a file. The image may be decoded smaller than the
 // file holds (just the size it is shown at); `size` is the file's full size
@@ -58,6 +59,7 @@ public:
 private:
     QString m_path;
     QString m_file;
+    std::shared_ptr<BoxToCome> m_box;
     QFuture<std::shared_ptr<EarlyRead>> m_early;
 };
 
@@ -66,6 +68,13 @@ private:
 // machine). For the start-up, right after the application object is made:
 // the read begins a few milliseconds later, with the first window.
 void PrepareFirstRead();
+
+// While on, the pixels the reads are done with (a photo's decode once it is
+// scaled) are kept rather than let go of: unmapping a large buffer holds the
+// process's memory map, and so every thread that touches fresh memory, for
+// a millisecond or more. For the start-up, on until the first picture is
+// painted; off, what was kept is let go of on another thread.
+void HoldPictureReleases(bool on);
 
 // Reads the pictures into the cache in the background, at most as many as
 // fit in it beside two more (the one shown and the one a key brings), so a

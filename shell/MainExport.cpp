@@ -50,6 +50,7 @@ extern "C" Q_DECL_EXPORT int MainExport(void *instance, void * /*previousInstanc
     // The first picture's read begins with the first window: its threads
     // are up by then.
     PrepareFirstRead();
+    HoldPictureReleases(true);
     Platform::desktopReached();
     ChildSession::begin(arguments.words());
     StartupMark("runtime entered", entered);

@@ -5,6 +5,7 @@
 #include "core/Shared.h"
 #include "core/SoundPool.h"
 #include "games/GameWindow.h"
+#include "pictures/Pictures.h"
 #include "shell/App.h"
 #include "unihelp/UniHelpEngine.h"
 
@@ -24,6 +25,7 @@ public:
         m_done = true;
         // What the start gains by it, the games would pay for in memory.
         Platform::growHeapsInLargerSteps(false);
+        HoldPictureReleases(false);
         if (HilfeEngine)
             HilfeEngine->unpack();
         // The real pool, not a test's stand-in.

@@ -4,6 +4,7 @@
 #include "PictureFiles.h"
 #include "PictureProbe.h"
 #include "pictures/PictureStrips.h"
+#include "pictures/SmoothScale.h"
 #include "sets/Picture.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -42,6 +44,10 @@ private Q_SLOTS:
     void damagedPhotoCut();
     void stripPngAsQtReadsIt_data();
     void stripPngAsQtReadsIt();
+    void smoothScaleAsQt_data();
+    void smoothScaleAsQt();
+    void scaledAsTheStripsEnd_data();
+    void scaledAsTheStripsEnd();
     void misnamedPicturesShow_data();
     void misnamedPicturesShow();
     void badPictures_data();
@@ -487,6 +493,110 @@ void PicturesTest::stripPngAsQtReadsIt()
     // off the smooth scale), so there only the smooth scale above holds.
     if (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
         QVERIFY(largestDifference(pic.image, asBefore, true) <= 1);
+}
+
+void PicturesTest::smoothScaleAsQt_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::addColumn<bool>("usable");
+    // A photo's eighth for full HD, a sample picture for a small box.
+    QTest::newRow("a little smaller") << QSize(375, 282) << QSize(360, 270) << true;
+    QTest::newRow("to a fifth") << QSize(512, 512) << QSize(117, 100) << true;
+    QTest::newRow("as wide") << QSize(300, 200) << QSize(300, 151) << true;
+    QTest::newRow("as high") << QSize(300, 200) << QSize(97, 200) << true;
+    QTest::newRow("to one pixel") << QSize(33, 17) << QSize(1, 1) << true;
+    // Left to Qt.
+    QTest::newRow("the same size") << QSize(64, 48) << QSize(64, 48) << false;
+    QTest::newRow("wider") << QSize(64, 48) << QSize(80, 40) << false;
+}
+
+// Band by band, in bands of any height, the pixels of Qt's smooth scale,
+// see-through and opaque white (the largest sums) included; rowsWithin
+// names just the rows that read nothing outside a band.
+void PicturesTest::smoothScaleAsQt()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QFETCH(bool, usable);
+    QImage source
+        = BenchPhotos::photo(5, from).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter g(&source);
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        g.fillRect(0, 0, from.width() / 3, from.height(), QColor(40, 200, 90, 77));
+        g.fillRect(from.width() / 3, 0, from.width() / 3, from.height() / 2, Qt::white);
+    }
+    const SmoothScale scale(from, to);
+    QCOMPARE(scale.usable(), usable);
+    if (!usable)
+        return;
+    QImage bands(to, QImage::Format_ARGB32_Premultiplied);
+    bands.fill(Qt::red);
+    QRandomGenerator random(quint32(to.width()));
+    for (int y = 0; y < to.height();) {
+        const int end = std::min(to.height(), y + 1 + int(random.bounded(20)));
+        scale.rows(
+            source.constBits(), source.bytesPerLine(), bands.bits(), bands.bytesPerLine(), y, end);
+        y = end;
+    }
+    QVERIFY(bands == source.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    for (int band = 0; band < from.height(); band += 7) {
+        const int end = std::min(from.height(), band + 13);
+        const auto [first, last] = scale.rowsWithin(band, end);
+        for (int y = 0; y < to.height(); ++y) {
+            const bool inside = scale.firstRow(y) >= band && scale.endRow(y) <= end;
+            QCOMPARE(inside, y >= first && y < last);
+        }
+    }
+}
+
+void PicturesTest::scaledAsTheStripsEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("bound");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("other"); // the same eighth as box
+    QTest::addColumn<QString>("named");
+    QImage photo = BenchPhotos::photo(4, QSize(1600, 1200));
+    QPainter(&photo).fillRect(100, 100, 300, 200, Qt::white);
+    const QByteArray jpeg = BenchPhotos::phoneJpeg(photo);
+    const QByteArray png = SamplePicture::stripPng(drawing());
+    for (const char *named : { "before the read", "after it", "and another box read", "never" }) {
+        QTest::addRow("photo, the box named %s", named)
+            << jpeg << QSize(800, 600) << QSize(800, 560) << QSize(720, 540)
+            << QString::fromLatin1(named);
+        QTest::addRow("sample picture, the box named %s", named)
+            << png << QSize(360, 270) << QSize(300, 240) << QSize(200, 150)
+            << QString::fromLatin1(named);
+    }
+}
+
+// The opening read decodes before the layout names the canvas's box, and
+// the strips that end after it is named scale their own rows. Whenever it
+// is named, or when another box is read for, the picture is the one Qt's
+// smooth scale gives for the box read for.
+void PicturesTest::scaledAsTheStripsEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, bound);
+    QFETCH(QSize, box);
+    QFETCH(QSize, other);
+    QFETCH(QString, named);
+    const bool isPng = bytes.startsWith("\x89PNG");
+    const QString path
+        = file(isPng ? QStringLiteral("early.png") : QStringLiteral("early.jpg"), bytes);
+    auto toCome = std::make_shared<BoxToCome>();
+    if (named.startsWith(u"before"))
+        toCome->name(box);
+    const std::shared_ptr<EarlyRead> early = readEarly(path, bound, toCome);
+    if (named.startsWith(u"after") || named.startsWith(u"and another"))
+        toCome->name(box);
+    const QSize wanted = named.startsWith(u"and another") ? other : box;
+    const Picture pic = readFor(early, wanted);
+    const QImage expected = isPng ? premultipliedScale(path, wanted) : asQtReadsIt(path, wanted);
+    QCOMPARE(pic.image.size(), expected.size());
+    QVERIFY(pic.image == expected);
 }
 
 void PicturesTest::misnamedPicturesShow_data()
