@@ -192,6 +192,11 @@ struct Loaded
         size = bytes.size();
         data = size > 0 ? reinterpret_cast<const uchar *>(bytes.constData()) : nullptr;
     }
+    Loaded(const Loaded &) = delete;
+    Loaded &operator=(const Loaded &) = delete;
+
+    // A photo's bytes are a few megabytes: unmapped on another thread.
+    ~Loaded() { PictureStrips::releaseLater(std::move(bytes)); }
 };
 
 // Libjpeg fills a cut-short file with grey and reports success; a picture

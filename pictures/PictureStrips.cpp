@@ -131,34 +131,45 @@ void inParts(int count, int least, const std::function<void(int, int)> &pass)
 namespace {
 std::mutex heldLock;
 bool holding = false;
-std::vector<QImage> held;
+// Each holds what is let go of in its captures.
+std::vector<std::function<void()>> held;
+
+void letGo(std::function<void()> keep)
+{
+    {
+        const std::lock_guard lock(heldLock);
+        if (holding) {
+            held.push_back(std::move(keep));
+            return;
+        }
+    }
+    stripPool().start([keep = std::move(keep)]() mutable { keep = nullptr; });
+}
 } // namespace
 
 void releaseLater(QImage &&image)
 {
-    if (image.isNull())
-        return;
-    {
-        const std::lock_guard lock(heldLock);
-        if (holding) {
-            held.push_back(std::move(image));
-            return;
-        }
-    }
-    stripPool().start([image = std::move(image)]() mutable { image = QImage(); });
+    if (!image.isNull())
+        letGo([image = std::move(image)] {});
+}
+
+void releaseLater(QByteArray &&bytes)
+{
+    if (!bytes.isEmpty())
+        letGo([bytes = std::move(bytes)] {});
 }
 
 void holdReleases(bool on)
 {
-    std::vector<QImage> kept;
+    std::vector<std::function<void()>> kept;
     {
         const std::lock_guard lock(heldLock);
         holding = on;
         if (!on)
             kept.swap(held);
     }
-    for (QImage &image : kept)
-        releaseLater(std::move(image));
+    for (std::function<void()> &keep : kept)
+        letGo(std::move(keep));
 }
 
 void clearWhite(uchar *lines, qsizetype stride, int width, int from, int to)

@@ -4,6 +4,7 @@
 // every other file is read through Qt's image reader.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QImageIOHandler>
 
@@ -37,10 +38,11 @@ using BandDone = std::function<void(const QImage &pixels, int from, int to)>;
 // makes premultiplied white of any alpha fully transparent.
 void finish(QImage &image, bool whiteTransparent);
 
-// Lets go of an image on another thread: unmapping a large one's pages
-// takes a millisecond that the caller need not wait for. While releases
-// are held, the image is kept until they are not.
+// Lets go of an image or a file's bytes on another thread: unmapping a
+// large buffer's pages takes up to a millisecond that the caller need not
+// wait for. While releases are held, they are kept until they are not.
 void releaseLater(QImage &&image);
+void releaseLater(QByteArray &&bytes);
 void holdReleases(bool on);
 
 // That white made transparent in rows [from, to) of premultiplied lines.
