@@ -195,8 +195,9 @@ struct Loaded
     Loaded(const Loaded &) = delete;
     Loaded &operator=(const Loaded &) = delete;
 
-    // A photo's bytes are a few megabytes: unmapped on another thread.
-    ~Loaded() { PictureStrips::releaseLater(std::move(bytes)); }
+    // A photo's bytes are a few megabytes: kept while the start-up holds
+    // releases.
+    ~Loaded() { PictureStrips::letGo(std::move(bytes)); }
 };
 
 // Libjpeg fills a cut-short file with grey and reports success; a picture
@@ -285,7 +286,7 @@ Picture fitted(StripDecode decode, const std::optional<QSize> &scaled, bool whit
         QImage decoded = std::exchange(image,
             finished ? std::move(made)
                      : image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        PictureStrips::releaseLater(std::move(decoded));
+        PictureStrips::letGo(std::move(decoded));
     }
     image = PictureStrips::turned(image, decode.turn);
     if (!finished)

@@ -134,29 +134,24 @@ bool holding = false;
 // Each holds what is let go of in its captures.
 std::vector<std::function<void()>> held;
 
-void letGo(std::function<void()> keep)
+void keepOrDrop(std::function<void()> keep)
 {
-    {
-        const std::lock_guard lock(heldLock);
-        if (holding) {
-            held.push_back(std::move(keep));
-            return;
-        }
-    }
-    stripPool().start([keep = std::move(keep)]() mutable { keep = nullptr; });
+    const std::lock_guard lock(heldLock);
+    if (holding)
+        held.push_back(std::move(keep));
 }
 } // namespace
 
-void releaseLater(QImage &&image)
+void letGo(QImage &&image)
 {
     if (!image.isNull())
-        letGo([image = std::move(image)] {});
+        keepOrDrop([image = std::move(image)] {});
 }
 
-void releaseLater(QByteArray &&bytes)
+void letGo(QByteArray &&bytes)
 {
     if (!bytes.isEmpty())
-        letGo([bytes = std::move(bytes)] {});
+        keepOrDrop([bytes = std::move(bytes)] {});
 }
 
 void holdReleases(bool on)
@@ -168,8 +163,9 @@ void holdReleases(bool on)
         if (!on)
             kept.swap(held);
     }
-    for (std::function<void()> &keep : kept)
-        letGo(std::move(keep));
+    // Unmapping them holds the memory map: not on the caller's thread.
+    if (!kept.empty())
+        stripPool().start([kept = std::move(kept)]() mutable { kept.clear(); });
 }
 
 void clearWhite(uchar *lines, qsizetype stride, int width, int from, int to)

@@ -38,11 +38,12 @@ using BandDone = std::function<void(const QImage &pixels, int from, int to)>;
 // makes premultiplied white of any alpha fully transparent.
 void finish(QImage &image, bool whiteTransparent);
 
-// Lets go of an image or a file's bytes on another thread: unmapping a
-// large buffer's pages takes up to a millisecond that the caller need not
-// wait for. While releases are held, they are kept until they are not.
-void releaseLater(QImage &&image);
-void releaseLater(QByteArray &&bytes);
+// Lets go of an image or a file's bytes now, or, while releases are held,
+// once they are not, on another thread: unmapping a large buffer holds the
+// process's memory map, and so every thread that touches fresh memory, for
+// up to a millisecond or more.
+void letGo(QImage &&image);
+void letGo(QByteArray &&bytes);
 void holdReleases(bool on);
 
 // That white made transparent in rows [from, to) of premultiplied lines.
