@@ -69,11 +69,12 @@ private:
 // the read begins a few milliseconds later, with the first window.
 void PrepareFirstRead();
 
-// While on, the pixels the reads are done with (a photo's decode once it is
-// scaled) are kept rather than let go of: unmapping a large buffer holds the
-// process's memory map, and so every thread that touches fresh memory, for
-// a millisecond or more. For the start-up, on until the first picture is
-// painted; off, what was kept is let go of on another thread.
+// While on, what the reads are done with (a photo's decode once it is
+// scaled, its file's bytes) is kept rather than let go of: unmapping a
+// large buffer holds the process's memory map, and so every thread that
+// touches fresh memory, for a millisecond or more. For the start-up, on
+// until the first picture is painted; off, what was kept is let go of on
+// another thread.
 void HoldPictureReleases(bool on);
 
 // Reads the pictures into the cache in the background, at most as many as
