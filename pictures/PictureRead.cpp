@@ -276,17 +276,16 @@ Picture fitted(StripDecode decode, const std::optional<QSize> &scaled, bool whit
     // Scaled as the strips ended, and finished with it.
     bool finished = false;
     if (scaled && image.size() != *scaled) {
-        // A JPEG is opaque, so the same pixels; Qt spreads this scale over
-        // its threads.
+        // A JPEG is opaque, so the same pixels. Where the strips did not
+        // scale their rows, Qt spreads this scale over its threads.
         image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         QImage made = decode.rows && decode.rows->whiteTransparent() == whiteTransparent
             ? decode.rows->take(image, *scaled)
             : QImage();
         finished = !made.isNull();
-        QImage decoded = std::exchange(image,
-            finished ? std::move(made)
-                     : image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        PictureStrips::letGo(std::move(decoded));
+        if (!finished)
+            made = image.scaled(*scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        PictureStrips::letGo(std::exchange(image, std::move(made)));
     }
     image = PictureStrips::turned(image, decode.turn);
     if (!finished)

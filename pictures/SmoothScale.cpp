@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-// Named: the friend below, which has linkage, holds these.
+// Named, not anonymous: the scale's rows, which have linkage, hold these.
 namespace SmoothScaleLanes {
 
 // Weights are in 1/16384, as Qt's.
@@ -178,91 +178,81 @@ std::pair<int, int> SmoothScale::rowsWithin(int from, int to) const
     return { first, std::max(first, last) };
 }
 
-struct SmoothScaleRows
-{
-    static void run(const SmoothScale &scale, const uchar *source, qsizetype sourceStride,
-        uchar *out, qsizetype outStride, int first, int last)
-    {
-        const SmoothScale::Side &m_x = scale.m_x;
-        const SmoothScale::Side &m_y = scale.m_y;
-        const int width = scale.m_to.width();
-        const auto size = static_cast<size_t>(width);
-        // Across sums of the last two source rows, kept: the next result row
-        // mostly begins on the row where this one ended. Down the rows they
-        // are used as a 16th when weighted across too, so that the sums
-        // stay within 32 bits.
-        const int shift = m_x.same || m_y.same ? 0 : 4;
-        std::vector<Lanes> buffers[2] = { std::vector<Lanes>(size), std::vector<Lanes>(size) };
-        int held[2] = { -1, -1 };
-        int older = 0;
-        const auto across = [&](int row) -> const Lanes * {
-            for (int k = 0; k < 2; ++k) {
-                if (held[k] == row) {
-                    older = 1 - k;
-                    return buffers[k].data();
-                }
-            }
-            Lanes *into = buffers[older].data();
-            held[older] = row;
-            older = 1 - older;
-            const auto *line = reinterpret_cast<const uint32_t *>(source + sourceStride * row);
-            if (m_x.same) {
-                for (int x = 0; x < width; ++x)
-                    into[x] = lanes(line[x]);
-                return into;
-            }
-            for (int x = 0; x < width; ++x) {
-                const uint32_t *p = line + m_x.start[size_t(x)];
-                const int *w = m_x.weights.data() + m_x.taps[size_t(x)];
-                const int n = m_x.count(x);
-                // Two taps at a time; every pixel has two at least.
-                Lanes s = weighted(p[0], p[1], w[0], w[1]);
-                int t = 2;
-                for (; t + 1 < n; t += 2)
-                    s += weighted(p[t], p[t + 1], w[t], w[t + 1]);
-                if (t < n)
-                    s += weighted(p[t], 0, w[t], 0);
-                into[x] = s >> shift;
-            }
-            return into;
-        };
-        std::vector<Lanes> sum(size);
-        const int down = m_x.same || m_y.same ? 14 : 24;
-        for (int y = first; y < last; ++y) {
-            auto *line = reinterpret_cast<uint32_t *>(out + outStride * y);
-            if (m_y.same) {
-                const Lanes *h = across(y);
-                for (int x = 0; x < width; ++x)
-                    line[x] = pixel(h[x] >> down);
-                continue;
-            }
-            const int *w = m_y.weights.data() + m_y.taps[size_t(y)];
-            const int n = m_y.count(y);
-            const int top = m_y.start[size_t(y)];
-            // The rows before the last two summed first, the last two then
-            // written at once.
-            for (int t = 0; t < n - 2; ++t) {
-                const Lanes *h = across(top + t);
-                for (int x = 0; x < width; ++x)
-                    sum[size_t(x)] = (t == 0 ? Lanes {} : sum[size_t(x)]) + times(h[x], w[t]);
-            }
-            const Lanes *a = across(top + n - 2);
-            const Lanes *b = across(top + n - 1);
-            const int wa = w[n - 2], wb = w[n - 1];
-            if (n == 2) {
-                for (int x = 0; x < width; ++x)
-                    line[x] = pixel((times(a[x], wa) + times(b[x], wb)) >> down);
-            } else {
-                for (int x = 0; x < width; ++x)
-                    line[x] = pixel((sum[size_t(x)] + times(a[x], wa) + times(b[x], wb)) >> down);
-            }
-        }
-    }
-};
-
 void SmoothScale::rows(const uchar *source, qsizetype sourceStride, uchar *out, qsizetype outStride,
     int first, int last) const
 {
-    if (m_usable && first < last)
-        SmoothScaleRows::run(*this, source, sourceStride, out, outStride, first, last);
+    if (!m_usable || first >= last)
+        return;
+    const int width = m_to.width();
+    const auto size = static_cast<size_t>(width);
+    // Across sums of the last two source rows, kept: the next result row
+    // mostly begins on the row where this one ended. Down the rows they
+    // are used as a 16th when weighted across too, so that the sums
+    // stay within 32 bits.
+    const int shift = m_x.same || m_y.same ? 0 : 4;
+    std::vector<Lanes> buffers[2] = { std::vector<Lanes>(size), std::vector<Lanes>(size) };
+    int held[2] = { -1, -1 };
+    int older = 0;
+    const auto across = [&](int row) -> const Lanes * {
+        for (int k = 0; k < 2; ++k) {
+            if (held[k] == row) {
+                older = 1 - k;
+                return buffers[k].data();
+            }
+        }
+        Lanes *into = buffers[older].data();
+        held[older] = row;
+        older = 1 - older;
+        const auto *line = reinterpret_cast<const uint32_t *>(source + sourceStride * row);
+        if (m_x.same) {
+            for (int x = 0; x < width; ++x)
+                into[x] = lanes(line[x]);
+            return into;
+        }
+        for (int x = 0; x < width; ++x) {
+            const uint32_t *p = line + m_x.start[size_t(x)];
+            const int *w = m_x.weights.data() + m_x.taps[size_t(x)];
+            const int n = m_x.count(x);
+            // Two taps at a time; every pixel has two at least.
+            Lanes s = weighted(p[0], p[1], w[0], w[1]);
+            int t = 2;
+            for (; t + 1 < n; t += 2)
+                s += weighted(p[t], p[t + 1], w[t], w[t + 1]);
+            if (t < n)
+                s += weighted(p[t], 0, w[t], 0);
+            into[x] = s >> shift;
+        }
+        return into;
+    };
+    std::vector<Lanes> sum(size);
+    const int down = m_x.same || m_y.same ? 14 : 24;
+    for (int y = first; y < last; ++y) {
+        auto *line = reinterpret_cast<uint32_t *>(out + outStride * y);
+        if (m_y.same) {
+            const Lanes *h = across(y);
+            for (int x = 0; x < width; ++x)
+                line[x] = pixel(h[x] >> down);
+            continue;
+        }
+        const int *w = m_y.weights.data() + m_y.taps[size_t(y)];
+        const int n = m_y.count(y);
+        const int top = m_y.start[size_t(y)];
+        // The rows before the last two summed first, the last two then
+        // written at once.
+        for (int t = 0; t < n - 2; ++t) {
+            const Lanes *h = across(top + t);
+            for (int x = 0; x < width; ++x)
+                sum[size_t(x)] = (t == 0 ? Lanes {} : sum[size_t(x)]) + times(h[x], w[t]);
+        }
+        const Lanes *a = across(top + n - 2);
+        const Lanes *b = across(top + n - 1);
+        const int wa = w[n - 2], wb = w[n - 1];
+        if (n == 2) {
+            for (int x = 0; x < width; ++x)
+                line[x] = pixel((times(a[x], wa) + times(b[x], wb)) >> down);
+        } else {
+            for (int x = 0; x < width; ++x)
+                line[x] = pixel((sum[size_t(x)] + times(a[x], wa) + times(b[x], wb)) >> down);
+        }
+    }
 }

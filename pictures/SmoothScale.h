@@ -34,8 +34,6 @@ public:
         int first, int last) const;
 
 private:
-    friend struct SmoothScaleRows;
-
     // Along one side: which source pixels each result pixel averages, and
     // with what weights (in 1/16384).
     struct Side
