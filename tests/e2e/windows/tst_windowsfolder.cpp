@@ -76,6 +76,11 @@ private:
     // Activates the window and waits until it is the active one: wine and
     // the window manager may take a while on a busy machine.
     bool activate(const QString &window) const;
+    // Presses Ctrl+X in the window (made active first) and waits for the
+    // product to end. Under wine on a busy machine it at times did not end
+    // after one press, and whether the key was lost is not known: a second
+    // press follows once, with what the product said so far in the log.
+    bool quitsOnCtrlX(QProcess &product, const QString &window) const;
     QImage screen() const;
     void quitWine() const;
 
@@ -183,6 +188,24 @@ bool WindowsFolderTest::activate(const QString &window) const
         QTest::qWait(200);
         if (xdotool({ QStringLiteral("getactivewindow") }).output.trimmed() == window)
             return true;
+    }
+    return false;
+}
+
+bool WindowsFolderTest::quitsOnCtrlX(QProcess &product, const QString &window) const
+{
+    for (int press = 0; press < 2; ++press) {
+        if (press > 0 && !activate(window))
+            return product.waitForFinished(0);
+        if (xdotool({ QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                        QStringLiteral("ctrl+x") })
+                .exitCode
+            != 0)
+            return false;
+        if (product.waitForFinished(15000))
+            return true;
+        qWarning("no end 15 s after Ctrl+X (press %d); the product said: %s", press + 1,
+            qPrintable(QString::fromLocal8Bit(product.readAll())));
     }
     return false;
 }
@@ -346,11 +369,7 @@ void WindowsFolderTest::firstPictureDialogsAndQuit()
     QVERIFY(!waitForWindow(QStringLiteral("Help")).isEmpty());
 
     QVERIFY(activate(window));
-    QCOMPARE(xdotool({ QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                         QStringLiteral("ctrl+x") })
-                 .exitCode,
-        0);
-    QVERIFY2(product.waitForFinished(30000), "Tirolla did not quit on Ctrl+X");
+    QVERIFY2(quitsOnCtrlX(product, window), "Tirolla did not quit on Ctrl+X");
     QVERIFY2(product.exitCode() == 0, qPrintable(QString::fromLocal8Bit(product.readAll())));
     QVERIFY2(QFileInfo(settings).isFile(), qPrintable(settings));
 }
@@ -396,9 +415,7 @@ void WindowsFolderTest::everyGameKindOpens()
 
     // A message box would hold the keys: the game must take Ctrl+X.
     QVERIFY(activate(window));
-    xdotool(
-        { QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+x") });
-    QVERIFY2(product.waitForFinished(30000), "Tirolla did not quit on Ctrl+X");
+    QVERIFY2(quitsOnCtrlX(product, window), "Tirolla did not quit on Ctrl+X");
     // Written back where it was found.
     QFile written(QDir(folder).filePath(QStringLiteral("Tirolla.ini")));
     QVERIFY(written.open(QIODevice::ReadOnly));
