@@ -13,8 +13,9 @@ namespace JpegSplit {
 namespace {
 
 constexpr int LookupBits = 9;
-// An AC code and its value's bits looked up at once, when that many at most.
-constexpr int SkipBits = 11;
+// AC codes and their values' bits looked up at once, one or two of them
+// when that many at most.
+constexpr int SkipBits = 12;
 // 8-bit samples: a DC difference has at most 11 bits.
 constexpr int MostDcBits = 11;
 
@@ -28,9 +29,12 @@ struct Table
     std::array<uint16_t, 256> code {}; // the encoder's view, by symbol
     std::array<uint8_t, 256> length {}; // 0: no code
     std::vector<uint8_t> symbols;
-    // As an AC table: the bits of a code and its value, and how far it moves
-    // along the block (64: to its end), as bits | far << 5; 0: look it up.
-    std::array<uint16_t, 1 << SkipBits> skip {};
+    // As an AC table, by the next bits: those of the first code and its
+    // value, and how far it moves along the block (64: to its end), then
+    // the same for it and the code after it, when that one fits too (else
+    // the first's again), as bits | far << 5 | both's bits << 12 | both's
+    // far << 17; 0: look it up.
+    std::array<uint32_t, 1 << SkipBits> skip {};
 };
 
 bool build(const Huffman &h, Table &t)
@@ -65,15 +69,45 @@ bool build(const Huffman &h, Table &t)
         }
         code <<= 1;
     }
+    // Each code with its value's bits that fits, and how far it moves.
+    struct Step
+    {
+        uint32_t code;
+        int len; // the code's
+        int bits; // with the value's
+        int far;
+    };
+    std::vector<Step> steps;
     for (size_t symbol = 0; symbol < 256; ++symbol) {
         const int len = t.length[symbol];
         const int run = int(symbol >> 4), size = int(symbol & 15);
         if (len == 0 || len + size > SkipBits)
             continue;
-        const int far = size != 0 ? run + 1 : run == 15 ? 16 : 64;
-        const int first = t.code[symbol] << (SkipBits - len);
-        for (int j = 0; j < (1 << (SkipBits - len)); ++j)
-            t.skip[size_t(first + j)] = uint16_t((len + size) | far << 5);
+        steps.push_back({ t.code[symbol], len, len + size,
+            size != 0       ? run + 1
+                : run == 15 ? 16
+                            : 64 });
+    }
+    for (const Step &a : steps) {
+        const uint32_t one = uint32_t(a.bits | a.far << 5);
+        const uint32_t first = a.code << (SkipBits - a.len);
+        for (uint32_t j = 0; j < (1u << (SkipBits - a.len)); ++j)
+            t.skip[first + j] = one | uint32_t(a.bits << 12 | a.far << 17);
+        // After an end of block the next code is the next block's.
+        if (a.far == 64)
+            continue;
+        for (const Step &b : steps) {
+            if (a.bits + b.bits > SkipBits)
+                continue;
+            const uint32_t both = one | uint32_t((a.bits + b.bits) << 12 | (a.far + b.far) << 17);
+            // Whatever the first's value bits are.
+            for (uint32_t value = 0; value < (1u << (a.bits - a.len)); ++value) {
+                const uint32_t at = ((a.code << (a.bits - a.len) | value) << (SkipBits - a.bits))
+                    | b.code << (SkipBits - a.bits - b.len);
+                for (uint32_t j = 0; j < (1u << (SkipBits - a.bits - b.len)); ++j)
+                    t.skip[at + j] = both;
+            }
+        }
     }
     return true;
 }
@@ -211,9 +245,16 @@ bool block(Bits &bits, const Coding::Block &b, std::array<int, 4> &dc)
     dc[size_t(b.component)] += extend(bits.take(s), s);
     for (int k = 1; k < 64;) {
         const uint32_t v = bits.peek16();
-        if (const uint16_t e = b.ac->skip[v >> (16 - SkipBits)]) {
-            bits.skip(e & 31);
-            k += e >> 5;
+        if (const uint32_t e = b.ac->skip[v >> (16 - SkipBits)]) {
+            // The second code only while the first left the block unfinished.
+            const int far = int(e >> 5 & 127);
+            if (k + far < 64) {
+                bits.skip(int(e >> 12 & 31));
+                k += int(e >> 17);
+            } else {
+                bits.skip(int(e & 31));
+                k += far;
+            }
             continue;
         }
         const int rs = decode(bits, *b.ac);
@@ -267,6 +308,7 @@ struct Piece
     const uchar *marker = nullptr; // the scan's end, when within the piece
     Walker at;
     std::vector<Mark> marks; // each MCU begun, the stop included
+    std::vector<qint64> stuffed; // its stuffed zero bytes, from its start
     bool broken = false; // a code that does not exist, where guessing is no help
 
     void run(const Coding &coding, bool guessing, qint64 mcus)
@@ -291,21 +333,22 @@ struct Piece
     }
 };
 
-// The stuffed zero bytes in [from, to) and the first marker there (the
-// scan's end), if any; a marker's second byte may lie at `to`.
-std::pair<qint64, const uchar *> stuffedIn(const uchar *from, const uchar *to, const uchar *end)
+// The stuffed zero bytes in [from, to), as offsets from `from`, and the
+// first marker there (the scan's end), if any; a marker's second byte may
+// lie at `to`.
+const uchar *stuffedIn(
+    const uchar *from, const uchar *to, const uchar *end, std::vector<qint64> &stuffed)
 {
-    qint64 n = 0;
     for (const uchar *p = from; p < to;) {
         const auto *ff = static_cast<const uchar *>(std::memchr(p, 0xFF, size_t(to - p)));
         if (!ff || ff + 1 >= end)
             break;
         if (ff[1] != 0)
-            return { n, ff };
-        ++n;
+            return ff;
+        stuffed.push_back(ff + 1 - from);
         p = ff + 2;
     }
-    return { n, nullptr };
+    return nullptr;
 }
 
 std::optional<Coding> codingFor(
@@ -333,22 +376,26 @@ std::optional<Coding> codingFor(
     return coding;
 }
 
-// The byte that holds bit `bit` of the data from `from` on.
-const uchar *byteOf(const uchar *from, const uchar *to, qint64 bit)
+// The byte that holds bit `bit` of a piece: each stuffed zero byte before
+// it lies one further on.
+const uchar *byteOf(const Piece &piece, qint64 bit)
 {
-    qint64 bytes = bit / 8;
-    const uchar *p = from;
-    while (p < to) {
-        const auto *ff = static_cast<const uchar *>(std::memchr(p, 0xFF, size_t(to - p)));
-        const qint64 plain = ff ? ff - p : to - p;
-        if (plain >= bytes)
-            return p + bytes;
-        bytes -= plain + 1;
-        p = ff + 1;
-        if (p < to && *p == 0)
-            ++p;
+    const qint64 bytes = bit / 8;
+    // The i-th stuffed zero follows the piece's data byte stuffed[i] - 1 - i:
+    // an ascending run, so the zeros before that byte are found by halving.
+    const std::vector<qint64> &stuffed = piece.stuffed;
+    size_t before = 0;
+    for (size_t count = stuffed.size(); count > 0;) {
+        const size_t half = count / 2;
+        const size_t i = before + half;
+        if (stuffed[i] - 1 - qint64(i) < bytes) {
+            before = i + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
     }
-    return p;
+    return piece.from + bytes + qint64(before);
 }
 
 // Bits written as a scan's: a zero byte stuffed after each 0xFF.
@@ -510,9 +557,8 @@ std::optional<Split> findRows(
     PictureStrips::atOnce(pieces, [&](int k) {
         Piece &p = all[size_t(k)];
         const uchar *to = k + 1 < pieces ? all[size_t(k) + 1].from : end;
-        const auto [stuffed, marker] = stuffedIn(p.from, to, end);
-        p.marker = marker;
-        p.bits = 8 * (((marker ? marker : to) - p.from) - stuffed);
+        p.marker = stuffedIn(p.from, to, end, p.stuffed);
+        p.bits = 8 * (((p.marker ? p.marker : to) - p.from) - qint64(p.stuffed.size()));
         p.at.reader = Bits(p.from, end);
         // The first piece is the true decoding, and stops at the last row
         // asked for.
@@ -599,15 +645,15 @@ std::optional<Split> findRows(
         const Mark &m = (*k->marks)[size_t(wanted - k->mcu + qint64(k->first))];
         Row r;
         r.bit = k->base + m.bit;
+        if (r.bit >= split.endBit)
+            return std::nullopt;
         for (size_t c = 0; c < 4; ++c)
             r.dc[c] = m.dc[c] + k->dc[c];
-        // The piece that holds it, to find its byte from the piece's start.
+        // The piece that holds it.
         const auto holder = std::upper_bound(all.begin(), all.end(), r.bit,
                                 [](qint64 b, const Piece &p) { return b < p.at.base; })
             - 1;
-        r.byte = byteOf(holder->from, data + split.endByte, r.bit - holder->at.base) - data;
-        if (r.bit >= split.endBit)
-            return std::nullopt;
+        r.byte = byteOf(*holder, r.bit - holder->at.base) - data;
         split.rows.push_back(r);
     }
     return split;

@@ -20,6 +20,8 @@
 #include <zlib.h>
 
 #ifdef TIROLLA_JPEG_STRIPS
+#include "pictures/JpegSplit.h"
+
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void photoCutAtRowsAsWhole_data();
     void photoCutAtRowsAsWhole();
     void damagedPhotoCut();
+    void rowsBeginAroundStuffedBytes();
     void stripPngAsQtReadsIt_data();
     void stripPngAsQtReadsIt();
     void smoothScaleAsQt_data();
@@ -398,6 +401,53 @@ void PicturesTest::damagedPhotoCut()
                 reinterpret_cast<const uchar *>(bad.constData()), bad.size(), 3, 6);
             QVERIFY(image.isNull() || image.size() == whole.size());
         }
+    }
+#else
+    QSKIP("JPEG strips are not built here");
+#endif
+}
+
+// A scan made by hand so that an MCU row begins on a 0xFF byte, and the
+// next one after its stuffed zero. Rows of one block: "00" is a block with
+// no change of DC; the fifth changes it by 255 (the code 111111110 and the
+// bits 11111111) and then ends ("0").
+void PicturesTest::rowsBeginAroundStuffedBytes()
+{
+#ifdef TIROLLA_JPEG_STRIPS
+    JpegSplit::Scan scan;
+    scan.components = { JpegSplit::Component {} };
+    JpegSplit::Huffman dc; // categories 0 to 8: the codes 0, 10, ..., 111111110
+    for (uint8_t i = 0; i < 9; ++i) {
+        dc.counts[i] = 1;
+        dc.symbols.push_back(i);
+    }
+    JpegSplit::Huffman ac; // only the end of a block: 0
+    ac.counts[0] = 1;
+    ac.symbols = { 0x00 };
+    scan.dc[0] = dc;
+    scan.ac[0] = ac;
+    scan.width = 8;
+    scan.height = 8 * 12;
+    // The start of the image; the bits 00000000 11111111 01111111 10000000
+    // 00000000, with a zero stuffed after the 0xFF; the end of the image.
+    const QByteArray file = QByteArray::fromHex("ffd800ff007f8000ffd9");
+    scan.entropyStart = 2;
+    const std::optional<JpegSplit::Split> split = JpegSplit::findRows(
+        reinterpret_cast<const uchar *>(file.constData()), file.size(), scan, { 1, 4, 5, 11 }, 1);
+    QVERIFY(split);
+    QCOMPARE(split->rows.size(), size_t(4));
+    struct Expected
+    {
+        qint64 bit;
+        qint64 byte; // in the file
+        int dc;
+    };
+    // Row 4 begins on the 0xFF, row 5 after its stuffed zero.
+    const Expected expected[] = { { 2, 2, 0 }, { 8, 3, 0 }, { 26, 6, 255 }, { 38, 7, 255 } };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        QCOMPARE(split->rows[i].bit, expected[i].bit);
+        QCOMPARE(split->rows[i].byte, expected[i].byte);
+        QCOMPARE(split->rows[i].dc[0], expected[i].dc);
     }
 #else
     QSKIP("JPEG strips are not built here");
