@@ -37,7 +37,11 @@ struct Table
     std::array<uint32_t, 1 << SkipBits> skip {};
 };
 
-bool build(const Huffman &h, Table &t)
+// What a table is built for: writing codes only, decoding them, or decoding
+// AC codes (which also skips them).
+enum class Use { Writing, Decoding, SkippingAc };
+
+bool build(const Huffman &h, Table &t, Use use)
 {
     int total = 0;
     for (const uint8_t n : h.counts)
@@ -61,7 +65,7 @@ bool build(const Huffman &h, Table &t)
                 t.code[symbol] = uint16_t(code);
                 t.length[symbol] = uint8_t(len);
             }
-            if (len <= LookupBits) {
+            if (use != Use::Writing && len <= LookupBits) {
                 const int spread = 1 << (LookupBits - len);
                 for (int j = 0; j < spread; ++j)
                     t.fast[size_t((code << (LookupBits - len)) + j)] = uint16_t(len << 8 | symbol);
@@ -69,6 +73,8 @@ bool build(const Huffman &h, Table &t)
         }
         code <<= 1;
     }
+    if (use != Use::SkippingAc)
+        return true;
     // Each code with its value's bits that fits, and how far it moves.
     struct Step
     {
@@ -351,13 +357,15 @@ const uchar *stuffedIn(
     return nullptr;
 }
 
+// The scan's tables, built for decoding it or only for writing its codes.
 std::optional<Coding> codingFor(
-    const Scan &scan, std::array<Table, 4> &dc, std::array<Table, 4> &ac)
+    const Scan &scan, std::array<Table, 4> &dc, std::array<Table, 4> &ac, bool decoding)
 {
     Coding coding;
     for (size_t i = 0; i < 4; ++i) {
-        if ((scan.dc[i] && !build(*scan.dc[i], dc[i]))
-            || (scan.ac[i] && !build(*scan.ac[i], ac[i])))
+        if ((scan.dc[i] && !build(*scan.dc[i], dc[i], decoding ? Use::Decoding : Use::Writing))
+            || (scan.ac[i]
+                && !build(*scan.ac[i], ac[i], decoding ? Use::SkippingAc : Use::Writing)))
             return std::nullopt;
     }
     if (scan.components.empty() || scan.components.size() > 4)
@@ -536,7 +544,7 @@ std::optional<Split> findRows(
     const uchar *data, qint64 size, const Scan &scan, const std::vector<int> &rows, int pieces)
 {
     std::array<Table, 4> dcTables, acTables;
-    const std::optional<Coding> coding = codingFor(scan, dcTables, acTables);
+    const std::optional<Coding> coding = codingFor(scan, dcTables, acTables, true);
     if (!coding || rows.empty() || !std::is_sorted(rows.begin(), rows.end()) || rows.front() < 0
         || rows.back() >= scan.mcuRows() || scan.entropyStart <= 0 || scan.entropyStart >= size)
         return std::nullopt;
@@ -663,7 +671,7 @@ StripFile stripFile(const uchar *data, qint64 size, const Scan &scan, const Spli
     const Row &start, int to, const std::optional<Row> &end)
 {
     std::array<Table, 4> dcTables, acTables;
-    const std::optional<Coding> coding = codingFor(scan, dcTables, acTables);
+    const std::optional<Coding> coding = codingFor(scan, dcTables, acTables, false);
     if (!coding || from < 0 || to <= from || to > scan.mcuRows() || (to < scan.mcuRows() && !end)
         || scan.entropyStart <= 0 || scan.entropyStart >= size || split.endByte > size
         || start.byte < scan.entropyStart || start.byte >= split.endByte)
